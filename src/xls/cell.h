@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace sorvanek::xls {
+
+enum class CellKind : std::uint8_t { Text, Number, Date, Boolean, Error };
+
+inline constexpr std::uint32_t kNoSharedString = std::numeric_limits<std::uint32_t>::max();
+
+// One stored cell that holds a value, as the reader hands it to a sink. The
+// views point into the reader's buffers and are valid only during the call.
+struct Cell {
+    std::uint32_t row = 0;  // 0-based, in the sheet
+    std::uint32_t col = 0;  // 0-based, in the sheet
+    CellKind kind = CellKind::Text;
+    std::string_view text;                       // Text: UTF-8, never empty
+    double number = 0;                           // Number and Date: the stored value
+    bool boolean = false;                        // Boolean
+    std::uint8_t errorCode = 0;                  // Error: the BIFF error code (0x07 = #DIV/0!, ...)
+    bool date1904 = false;                       // Date: the workbook's date system
+    std::uint32_t sharedString = kNoSharedString;  // Text from the shared-string table: its index
+};
+
+// The cell's value as text, by the platform's rules: numbers as %.15G,
+// dates as y/m/d [h:mm:ss], booleans True/False, errors #N/A and friends.
+// Appends to `out` (which is not cleared).
+void appendCellText(const Cell& cell, std::string& out);
+std::string cellText(const Cell& cell);
+
+}  // namespace sorvanek::xls

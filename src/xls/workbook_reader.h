@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "xls/cell.h"
+#include "xls/error.h"
+
+namespace sorvanek::xls {
+
+// The sink's answer after each call: go on, or stop reading this workbook.
+enum class Flow : std::uint8_t { Continue, Stop };
+
+enum class Visibility : std::uint8_t { Visible, Hidden, VeryHidden };
+
+struct WorkbookInfo {
+    int biffVersion = 0;         // 2, 3, 4, 5 (5 and 7), 8
+    std::uint16_t codepage = 0;  // from CODEPAGE; 0 when absent
+    bool date1904 = false;
+    std::uint32_t sharedStringCount = 0;  // strings in the shared-string table (BIFF8)
+};
+
+struct SheetInfo {
+    std::uint32_t index = 0;  // position among the workbook's worksheets, 0-based
+    std::string name;         // UTF-8
+    Visibility visibility = Visibility::Visible;
+};
+
+// The rows and columns spanning the cells that a worksheet stores (blank
+// formatted cells included). rowCount == 0 for a sheet that stores no cell.
+struct UsedRange {
+    std::uint32_t firstRow = 0;
+    std::uint32_t firstCol = 0;
+    std::uint32_t rowCount = 0;
+    std::uint32_t colCount = 0;
+    bool empty() const { return rowCount == 0 || colCount == 0; }
+};
+
+// Receives a workbook's worksheets and their cells, pushed by the reader.
+// Only worksheets are reported (no chart, macro or dialog sheets, no VB
+// modules), in workbook order, hidden ones included. Within a sheet the cells
+// that hold a value come row by row, left to right; empty cells are not
+// reported. Any call may answer Stop: the reader then returns at once and
+// reads nothing more.
+class CellSink {
+public:
+    virtual ~CellSink() = default;
+    virtual Flow beginWorkbook(const WorkbookInfo&) { return Flow::Continue; }
+    virtual Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) = 0;
+    virtual Flow cell(const Cell& cell) = 0;
+    virtual Flow endSheet(const SheetInfo& sheet) = 0;
+    // A fault that the reader stepped over (one cell, or the rest of one
+    // worksheet); reading goes on.
+    virtual void fault(const Error&) {}
+};
+
+// Reads a whole workbook file held in memory: an OLE2 compound file with a
+// "Workbook" or "Book" stream, or a bare BIFF2-8 stream. Returns nothing when
+// the workbook was read (to its end, or until the sink stopped), the reason
+// when it cannot be examined at all.
+std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink);
+
+}  // namespace sorvanek::xls
