@@ -1,0 +1,12 @@
+// sorvanek-find: the command-line face of Sorvanek.
+//   sorvanek-find --cells FILE...                        every cell of the workbooks as text
+//   sorvanek-find [-r] [-n FILTER] [--] KEYWORD DIR...   the search
+#include <cstring>
+
+#include "find_cells.h"
+#include "find_search.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--cells") == 0) return sorvanek::app::runCellsCommand(argc - 2, argv + 2);
+    return sorvanek::app::runSearchCommand(argc - 1, argv + 1);
+}
