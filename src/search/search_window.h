@@ -20,8 +20,12 @@ public:
     bool BlnStop = false;
     bool BlnCanClose = false;
 
-    virtual std::string keyword() const = 0;     // txtKey
-    virtual std::string nameFilter() const = 0;  // txtFileName
+    // txtKey and txtFileName as they stand now. The probe reads the keyword
+    // before every cell comparison, so a window keeps a UTF-8 copy that it
+    // refreshes whenever the control's text changes, rather than converting
+    // on each call.
+    virtual const std::string& keyword() const = 0;
+    virtual const std::string& nameFilter() const = 0;
     virtual bool recursive() const = 0;          // ChkSubDir ticked
 
     // The scope list (List2), read live and by position.
