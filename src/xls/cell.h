@@ -31,4 +31,8 @@ struct Cell {
 void appendCellText(const Cell& cell, std::string& out);
 std::string cellText(const Cell& cell);
 
+// The text of a BIFF error code ("#DIV/0!" for 0x07, ...); empty for a code
+// that names no error value (the reader never hands such a cell on).
+std::string_view errorValueText(std::uint8_t errorCode);
+
 }  // namespace sorvanek::xls
