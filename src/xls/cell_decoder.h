@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "xls/byte_cursor.h"
+#include "xls/cell.h"
+#include "xls/record_reader.h"
+#include "xls/workbook_globals.h"
+#include "xls/workbook_reader.h"
+
+namespace sorvanek::xls {
+
+// Turns the cell records of one worksheet into Cells: every BIFF2-8 layout
+// of numbers, text, booleans, errors and formula results. A record whose
+// cell cannot be read is reported as a fault and gives no cell.
+class CellDecoder {
+public:
+    // `where` begins each fault's context ("sheet 2").
+    CellDecoder(WorkbookGlobals& globals, std::string where, CellSink& faults);
+
+    // Decodes one record of the worksheet's own substream; the cells that
+    // hold a value go to `cells`. `records` stands after `record`: a string
+    // result may go on in CONTINUE records. Answers the sink's Flow.
+    Flow onRecord(const Record& record, RecordReader& records, CellSink& cells);
+
+    // The end of the substream: a formula still waiting for its string
+    // result has lost it.
+    void finish();
+
+private:
+    struct Position {
+        std::uint16_t row = 0;
+        std::uint16_t col = 0;
+        std::uint16_t xf = 0;
+    };
+
+    bool readPosition(ByteCursor& cursor, bool biff2Attributes, Position& position);
+    Flow number(const Position& at, double value, CellSink& cells);
+    Flow text(const Position& at, CellSink& cells);  // the text in text_
+    Flow boolOrError(const Position& at, std::uint8_t value, bool isError, CellSink& cells);
+    Flow formula(const Position& at, ByteCursor& cursor, CellSink& cells);
+    Flow stringResult(const Record& record, RecordReader& records, CellSink& cells);
+    Flow label(const Record& record, CellSink& cells);
+    Flow mulRk(const Record& record, CellSink& cells);
+    bool read8BitText(ByteCursor& cursor, std::size_t lengthBytes);
+    void fault(std::string what);
+
+    WorkbookGlobals& globals_;
+    std::string where_;
+    CellSink& faults_;
+    const Record* current_ = nullptr;
+    std::uint16_t biff2Xf_ = 0;  // from IXFE, for a BIFF2 cell whose attributes say 63
+    bool awaitingString_ = false;
+    Position stringFor_;
+    std::string text_;  // reused for every text cell
+};
+
+}  // namespace sorvanek::xls

@@ -1,0 +1,106 @@
+#include "xls/sheet_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "xls/biff_opcodes.h"
+#include "xls/byte_cursor.h"
+#include "xls/record_reader.h"
+#include "xls/workbook_globals.h"
+
+namespace sorvanek::xls {
+
+namespace {
+
+constexpr std::uint8_t kDialogSheet = 0x10;  // WSBOOL, first byte
+
+struct Span {
+    std::uint32_t row = 0;
+    std::uint32_t firstCol = 0;
+    std::uint32_t lastCol = 0;
+};
+
+bool isSingleCell(std::uint16_t code) {
+    switch (code) {
+        case opcode::kBlank2: case opcode::kInteger2: case opcode::kNumber2: case opcode::kLabel2:
+        case opcode::kBoolErr2: case opcode::kFormula2: case opcode::kBlank: case opcode::kNumber:
+        case opcode::kLabel: case opcode::kBoolErr: case opcode::kFormula3: case opcode::kFormula4:
+        case opcode::kRk: case opcode::kRString: case opcode::kLabelSst:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The cells a record stores; false for a record that stores none, or whose
+// position cannot be read.
+bool cellSpan(const Record& record, Span& span) {
+    const auto& body = record.body;
+    if (isSingleCell(record.opcode)) {
+        if (body.size() < 4) return false;
+        span.row = loadLE16(body.data());
+        span.firstCol = span.lastCol = loadLE16(body.data() + 2);
+        return true;
+    }
+    if (record.opcode != opcode::kMulRk && record.opcode != opcode::kMulBlank) return false;
+    // Row, first column, entries, last column: the entries' count is what
+    // the body holds, whatever the last-column field says.
+    const std::size_t entrySize = record.opcode == opcode::kMulRk ? 6 : 2;
+    if (body.size() < 4 + entrySize + 2) return false;
+    const std::size_t count = (body.size() - 6) / entrySize;
+    span.row = loadLE16(body.data());
+    span.firstCol = loadLE16(body.data() + 2);
+    span.lastCol = span.firstCol + static_cast<std::uint32_t>(count) - 1;
+    return true;
+}
+
+}  // namespace
+
+SheetScan scanSheet(std::span<const std::uint8_t> stream, std::size_t bodyStart, int biffVersion) {
+    SheetScan scan;
+    RecordReader records(stream, bodyStart);
+    std::uint32_t firstRow = UINT32_MAX, lastRow = 0, firstCol = UINT32_MAX, lastCol = 0;
+    std::uint64_t previousEnd = 0;  // (row, column) key just after the last cell seen
+    bool any = false;
+    std::size_t depth = 0;  // inside an embedded substream (a chart on the sheet)
+    Record record;
+    Span span;
+    while (records.next(record)) {
+        if (isBofOpcode(record.opcode)) {
+            ++depth;
+            continue;
+        }
+        if (record.opcode == opcode::kEof) {
+            if (depth == 0) {
+                scan.complete = true;
+                break;
+            }
+            --depth;
+            continue;
+        }
+        if (depth > 0) continue;
+        if (record.opcode == opcode::kWsBool && biffVersion >= 5 && !record.body.empty()) {
+            scan.dialog = (record.body[0] & kDialogSheet) != 0;
+            continue;
+        }
+        if (!cellSpan(record, span)) continue;
+        any = true;
+        firstRow = std::min(firstRow, span.row);
+        lastRow = std::max(lastRow, span.row);
+        firstCol = std::min(firstCol, span.firstCol);
+        lastCol = std::max(lastCol, span.lastCol);
+        const std::uint64_t key = (std::uint64_t{span.row} << 32) | span.firstCol;
+        if (key < previousEnd) scan.inOrder = false;
+        previousEnd = ((std::uint64_t{span.row} << 32) | span.lastCol) + 1;
+    }
+    scan.end = records.position();
+    if (any) {
+        scan.range.firstRow = firstRow;
+        scan.range.firstCol = firstCol;
+        scan.range.rowCount = lastRow - firstRow + 1;
+        scan.range.colCount = lastCol - firstCol + 1;
+    }
+    return scan;
+}
+
+}  // namespace sorvanek::xls

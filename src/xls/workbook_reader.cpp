@@ -1,0 +1,103 @@
+#include "xls/workbook_reader.h"
+
+#include <iterator>
+#include <map>
+
+#include "xls/compound_file.h"
+#include "xls/record_context.h"
+#include "xls/workbook_globals.h"
+#include "xls/worksheet_reader.h"
+
+namespace sorvanek::xls {
+
+namespace {
+
+// BIFF2-4 files hold one worksheet and no sheet name.
+constexpr const char* kSingleSheetName = "Sheet 1";
+
+WorkbookInfo infoOf(const WorkbookGlobals& globals) {
+    WorkbookInfo info;
+    info.biffVersion = globals.biffVersion;
+    info.codepage = globals.codepage;
+    info.date1904 = globals.date1904;
+    info.sharedStringCount = static_cast<std::uint32_t>(globals.sharedStrings.size());
+    return info;
+}
+
+// Stream ranges already read as a sheet. A sheet offset inside one of them
+// is refused, so that no byte is read as a sheet twice and the time spent
+// stays bounded by the stream's size, however many sheets the globals list.
+class ReadRanges {
+public:
+    bool covers(std::size_t offset) const {
+        auto after = ranges_.upper_bound(offset);
+        if (after == ranges_.begin()) return false;
+        return offset < std::prev(after)->second;
+    }
+    void add(std::size_t begin, std::size_t end) {
+        if (end > begin) ranges_[begin] = end;
+    }
+
+private:
+    std::map<std::size_t, std::size_t> ranges_;  // begin -> end
+};
+
+std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGlobals& globals, CellSink& sink) {
+    ReadRanges read;
+    std::uint32_t reported = 0;
+    for (std::size_t i = 0; i < globals.sheets.size(); ++i) {
+        const SheetEntry& entry = globals.sheets[i];
+        if (entry.kind != SubstreamKind::Worksheet) continue;
+        const std::string where = "sheet " + std::to_string(i + 1);
+        if (read.covers(entry.offset)) {
+            sink.fault(makeError(ErrorKind::Damaged, where + ": its offset " + describeOffset(entry.offset) +
+                                                         " lies inside a sheet already read"));
+            continue;
+        }
+        const SheetInfo info{reported, entry.name, entry.visibility};
+        const SheetRead sheet = readWorksheet(stream, entry.offset, info, globals, where, sink);
+        if (sheet.outcome == SheetOutcome::Stopped) return std::nullopt;
+        if (sheet.outcome == SheetOutcome::Reported) ++reported;
+        read.add(entry.offset, sheet.end);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink) {
+    Result<WorkbookStream> opened = openWorkbookStream(file);
+    if (!opened) return opened.error();
+    const WorkbookStream& workbook = opened.value();
+    const std::span<const std::uint8_t> stream = workbook.bytes;
+    if (workbook.truncated) {
+        sink.fault(makeError(ErrorKind::Damaged, "the workbook stream is shorter than its directory entry says"));
+    }
+
+    RecordReader records(stream);
+    const std::optional<Bof> bof = readBof(records);
+    if (!bof) return makeError(ErrorKind::Damaged, "the workbook stream does not begin with a BOF record");
+
+    WorkbookGlobals globals;
+    if (auto error = readWorkbookGlobals(records, bof->biffVersion, globals, sink)) return error;
+
+    switch (bof->kind) {
+        case SubstreamKind::Globals:
+            if (sink.beginWorkbook(infoOf(globals)) == Flow::Stop) return std::nullopt;
+            return readSheets(stream, globals, sink);
+        case SubstreamKind::Worksheet: {
+            // A worksheet alone (BIFF2-4, or a bare BIFF5/8 sheet stream): the
+            // pass above took its formats, code page and date system.
+            if (sink.beginWorkbook(infoOf(globals)) == Flow::Stop) return std::nullopt;
+            const SheetInfo info{0, kSingleSheetName, Visibility::Visible};
+            readWorksheet(stream, 0, info, globals, "sheet 1", sink);
+            return std::nullopt;
+        }
+        default:
+            // A chart or macro sheet saved alone: no worksheet to examine.
+            sink.beginWorkbook(infoOf(globals));
+            return std::nullopt;
+    }
+}
+
+}  // namespace sorvanek::xls
