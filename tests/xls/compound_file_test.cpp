@@ -36,6 +36,8 @@ Bytes fixture(const std::string& name) {
     return bytes;
 }
 
+std::uint32_t u32(std::size_t v) { return static_cast<std::uint32_t>(v); }
+
 std::uint32_t get32(const Bytes& b, std::size_t at) { return loadLE32(b.data() + at); }
 
 void put16(Bytes& b, std::size_t at, std::uint16_t v) {
@@ -259,6 +261,150 @@ TEST(OpenWorkbookStream, SizesThatLieAreClippedToTheChain) {
     };
     for (const auto& c : cases) {
         Bytes file = fixture(c.file);
+        c.patch(file);
+        expectOutcome(file, c.want, c.what);
+    }
+}
+
+
+// A compound file laid out anew around a real workbook stream, for what the
+// fixtures' writers never produce: 4096-byte sectors, DIFAT sectors (more
+// than 109 FAT sectors), a stream stored back to front. The FAT sectors come
+// first, then the DIFAT sectors, the directory, and the stream.
+struct Layout {
+    unsigned sectorShift = 9;
+    std::size_t fatSectors = 1;
+    bool backToFront = false;
+};
+
+Bytes layOut(std::span<const std::uint8_t> stream, const Layout& layout) {
+    const std::size_t size = std::size_t{1} << layout.sectorShift;
+    const std::size_t perSector = size / 4;
+    const std::size_t fat = layout.fatSectors;
+    const std::size_t difat = fat > 109 ? (fat - 109 + perSector - 2) / (perSector - 1) : 0;
+    const std::size_t directory = fat + difat;
+    const std::size_t first = directory + 1;
+    const std::size_t count = (stream.size() + size - 1) / size;
+    EXPECT_GE(fat * perSector, first + count) << "too few FAT sectors for the layout";
+    auto at = [&](std::size_t sector) { return (sector + 1) * size; };
+    auto home = [&](std::size_t piece) {
+        return static_cast<std::uint32_t>(layout.backToFront ? first + count - 1 - piece : first + piece);
+    };
+
+    Bytes b(at(first + count), 0);
+    const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::copy(std::begin(signature), std::end(signature), b.begin());
+    put16(b, 24, 0x3E);
+    put16(b, 26, layout.sectorShift == 12 ? 4 : 3);
+    put16(b, 28, 0xFFFE);
+    put16(b, 30, static_cast<std::uint16_t>(layout.sectorShift));
+    put16(b, 32, 6);
+    put32(b, 40, layout.sectorShift == 12 ? 1 : 0);
+    put32(b, 44, u32(fat));
+    put32(b, 48, u32(directory));
+    put32(b, 56, 4096);
+    put32(b, 60, kEndOfChain);
+    put32(b, 68, difat > 0 ? u32(fat) : kEndOfChain);
+    put32(b, 72, u32(difat));
+    for (std::size_t i = 0; i < 109; ++i) put32(b, 76 + 4 * i, i < fat ? u32(i) : kFreeSector);
+    for (std::size_t k = 0; k < difat; ++k) {
+        for (std::size_t j = 0; j + 1 < perSector; ++j) {
+            std::size_t listed = 109 + k * (perSector - 1) + j;
+            put32(b, at(fat + k) + 4 * j, listed < fat ? u32(listed) : kFreeSector);
+        }
+        put32(b, at(fat + k) + size - 4, k + 1 < difat ? u32(fat + k + 1) : kEndOfChain);
+    }
+
+    auto setFat = [&](std::size_t sector, std::uint32_t next) { put32(b, at(sector / perSector) + 4 * (sector % perSector), next); };
+    for (std::size_t s = 0; s < fat * perSector; ++s) setFat(s, kFreeSector);
+    for (std::size_t s = 0; s < fat; ++s) setFat(s, 0xFFFFFFFD);
+    for (std::size_t s = fat; s < directory; ++s) setFat(s, 0xFFFFFFFC);
+    setFat(directory, kEndOfChain);
+    for (std::size_t piece = 0; piece < count; ++piece) {
+        setFat(home(piece), piece + 1 < count ? home(piece + 1) : kEndOfChain);
+        auto chunk = stream.subspan(piece * size, std::min(size, stream.size() - piece * size));
+        std::copy(chunk.begin(), chunk.end(), b.begin() + static_cast<std::ptrdiff_t>(at(home(piece))));
+    }
+
+    auto entry = [&](std::size_t index, std::u16string_view name, std::uint8_t type, std::uint32_t child,
+                     std::uint32_t start, std::size_t bytes) {
+        std::size_t e = at(directory) + 128 * index;
+        for (std::size_t i = 0; i < name.size(); ++i) put16(b, e + 2 * i, name[i]);
+        put16(b, e + 64, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+        b[e + 66] = type;
+        put32(b, e + 68, kFreeSector);
+        put32(b, e + 72, kFreeSector);
+        put32(b, e + 76, child);
+        put32(b, e + 116, start);
+        put32(b, e + 120, u32(bytes));
+    };
+    entry(0, u"Root Entry", 5, 1, kEndOfChain, 0);
+    entry(1, u"Workbook", 2, kFreeSector, home(0), stream.size());
+    return b;
+}
+
+Bytes basicStream() {
+    Bytes file = fixture("xlwt-basic.xls");
+    auto s = openWorkbookStream(file);
+    EXPECT_TRUE(s.ok());
+    return s.ok() ? Bytes(s.value().bytes.begin(), s.value().bytes.end()) : Bytes{};
+}
+
+TEST(OpenWorkbookStream, ReadsEveryLayout) {
+    const Bytes payload = basicStream();
+    ASSERT_EQ(payload.size(), 8192u);
+    const struct {
+        const char* what;
+        Layout layout;
+        bool inPlace;
+    } cases[] = {
+        {"512-byte sectors", {9, 1, false}, true},
+        {"512-byte sectors back to front", {9, 1, true}, false},
+        {"4096-byte sectors", {12, 1, false}, true},
+        {"4096-byte sectors back to front", {12, 1, true}, false},
+        {"FAT listed in the header and one DIFAT sector", {9, 120, true}, false},
+        {"FAT listed in the header and three DIFAT sectors", {9, 109 + 2 * 127 + 1, false}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = layOut(payload, c.layout);
+        auto got = openWorkbookStream(file);
+        ASSERT_TRUE(got.ok()) << got.error().message();
+        EXPECT_TRUE(std::equal(got.value().bytes.begin(), got.value().bytes.end(), payload.begin(), payload.end()));
+        EXPECT_EQ(got.value().gathered.empty(), c.inPlace);
+        EXPECT_FALSE(got.value().truncated);
+    }
+}
+
+TEST(OpenWorkbookStream, BrokenLayoutsAreDamagedOrCut) {
+    const Bytes payload = basicStream();
+    const std::size_t fat = 109 + 127 + 127;  // two full DIFAT sectors, in sectors 363 and 364
+    auto difatLink = [](std::size_t sector) { return (sector + 2) * 512 - 4; };
+    const struct {
+        const char* what;
+        Layout layout;
+        Patch patch;
+        Expected want;
+    } cases[] = {
+        {"DIFAT chain loops", {9, fat}, 
+         [&](Bytes& b) {
+             put32(b, difatLink(fat + 1), u32(fat));
+             put32(b, 44, u32(fat + 1));
+         },
+         failure(ErrorKind::Damaged, "DIFAT chain loops at sector 363")},
+        {"DIFAT chain leaves the file", {9, fat}, [&](Bytes& b) { put32(b, difatLink(fat), 0x00FFFFF0); },
+         failure(ErrorKind::Damaged, "DIFAT chain reaches sector 0xFFFFF0")},
+        {"4096-byte sectors, file cut inside the header sector", {12, 1}, [](Bytes& b) { b.resize(2048); },
+         failure(ErrorKind::Damaged, "file of 2048 bytes ends within the header's 4096-byte sector")},
+        {"4096-byte sectors, file cut inside the stream", {12, 1}, [](Bytes& b) { b.resize(b.size() - 4096 - 100); },
+         stream(4096 - 100, 0x0600, true)},
+        {"512-byte sectors, file cut inside the stream", {9, 1, false}, [](Bytes& b) { b.resize(b.size() - 1000); },
+         stream(8192 - 1000, 0x0600, true)},
+        {"back to front, file cut inside the stream's first sector", {9, 1, true}, [](Bytes& b) { b.resize(b.size() - 300); },
+         stream(212, 0x0600, true)},
+    };
+    for (const auto& c : cases) {
+        Bytes file = layOut(payload, c.layout);
         c.patch(file);
         expectOutcome(file, c.want, c.what);
     }
