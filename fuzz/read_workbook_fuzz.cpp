@@ -34,8 +34,9 @@ public:
         require(!range_.empty());
         require(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount);
         require(cell.col >= range_.firstCol && cell.col - range_.firstCol < range_.colCount);
+        // A damaged file may store two cells at one place; both come, in turn.
         if (hasPrevious_) {
-            require(cell.row > previousRow_ || (cell.row == previousRow_ && cell.col > previousCol_));
+            require(cell.row > previousRow_ || (cell.row == previousRow_ && cell.col >= previousCol_));
         }
         hasPrevious_ = true;
         previousRow_ = cell.row;
