@@ -410,5 +410,97 @@ TEST(OpenWorkbookStream, BrokenLayoutsAreDamagedOrCut) {
     }
 }
 
+
+// One line of the corpus oracle, reduced to what the container decides. The
+// oracle's keys are sorted, and an encrypted file repeats some of them inside
+// "decrypted" before the top-level ones, so the last occurrence is the file's.
+struct OracleLine {
+    std::string path, container;
+    bool readable = false;  // the oracle's own reader read it
+    int biff = 0;
+    std::size_t worksheets = 0;
+};
+
+std::string lastValue(const std::string& line, const std::string& key) {
+    std::size_t at = line.rfind("\"" + key + "\": ");
+    if (at == std::string::npos) return "";
+    at += key.size() + 4;
+    if (line[at] == '"') return line.substr(at + 1, line.find('"', at + 1) - at - 1);
+    return line.substr(at, line.find_first_of(",}", at) - at);
+}
+
+OracleLine parseOracleLine(const std::string& line) {
+    OracleLine o;
+    o.path = lastValue(line, "path");
+    o.container = lastValue(line, "container");
+    o.readable = lastValue(line, "xlrd_ok") == "true";
+    std::string biff = lastValue(line, "biff");
+    o.biff = biff.empty() || biff == "null" ? 0 : std::stoi(biff);
+    for (std::size_t at = line.find("\"kind\": \"worksheet\""); at != std::string::npos;
+         at = line.find("\"kind\": \"worksheet\"", at + 1))
+        ++o.worksheets;
+    return o;
+}
+
+// EOF records met walking the record headers from the start, up to `wanted`.
+std::size_t countEofRecords(std::span<const std::uint8_t> stream, std::size_t wanted) {
+    ByteCursor c(stream);
+    std::size_t eofs = 0;
+    while (eofs < wanted && c.has(4)) {
+        std::uint16_t id = c.u16();
+        if (!c.skip(c.u16())) break;
+        if (id == 0x000A) ++eofs;
+    }
+    return eofs;
+}
+
+// Every readable OLE2 file of the corpus gives its whole workbook stream (its
+// records lead from the first BOF through the EOF of every worksheet, with
+// the BIFF version the oracle saw); bare BIFF files are their own stream;
+// foreign files are no workbook; nothing crashes.
+TEST(OpenWorkbookStream, CorpusFilesGiveTheirStreams) {
+    const std::filesystem::path corpus = SORVANEK_CORPUS;
+    std::ifstream oracle(corpus / "oracle.jsonl");
+    if (!oracle) GTEST_SKIP() << "no corpus at " << corpus;
+
+    std::vector<std::string> wrong;
+    std::size_t compound = 0, bare = 0, foreign = 0;
+    for (std::string line; std::getline(oracle, line);) {
+        OracleLine o = parseOracleLine(line);
+        Bytes file = readFile(corpus / o.path);
+        auto got = openWorkbookStream(file);
+        std::string outcome = got.ok() ? "a stream of " + std::to_string(got.value().bytes.size()) + " bytes"
+                                       : got.error().message();
+        auto complain = [&](const std::string& what) { wrong.push_back(o.path + ": " + what + ", got " + outcome); };
+
+        if (o.container == "ole2" && o.readable) {
+            ++compound;
+            if (!got.ok()) {
+                complain("expected its workbook stream");
+                continue;
+            }
+            auto bytes = got.value().bytes;
+            const std::uint16_t version = o.biff == 8 ? 0x0600 : 0x0500;
+            const std::size_t wanted = 1 + o.worksheets;
+            if (got.value().truncated) complain("stream cut short");
+            if (ByteCursor(bytes).u16() != 0x0809 || bofVersion(bytes) != version)
+                complain("expected a BIFF" + std::to_string(o.biff) + " BOF");
+            if (countEofRecords(bytes, wanted) < wanted)
+                complain("records end before " + std::to_string(wanted) + " EOF records");
+        } else if (o.container == "biff-raw") {
+            ++bare;
+            if (!got.ok() || got.value().bytes.data() != file.data() || got.value().bytes.size() != file.size())
+                complain("expected the whole file as its stream");
+        } else if (o.container != "ole2") {
+            ++foreign;
+            if (got.ok() || got.error().kind != ErrorKind::NotWorkbook) complain("expected not a workbook");
+        }
+    }
+    EXPECT_GE(compound, 390u);
+    EXPECT_GE(bare, 10u);
+    EXPECT_GE(foreign, 4u);
+    for (const auto& w : wrong) ADD_FAILURE() << w;
+}
+
 }  // namespace
 }  // namespace sorvanek::xls
