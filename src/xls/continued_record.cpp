@@ -91,8 +91,9 @@ bool FragmentCursor::readCharacters(std::size_t count, bool twoByte, std::string
         }
         const std::size_t width = twoByte ? 2 : 1;
         const std::size_t available = static_cast<std::size_t>(end_ - pos_) / width;
-        if (available == 0) {  // half a character before the fragment ends
-            ok_ = false;
+        if (available == 0) {
+            if (pos_ == end_) continue;  // a fragment of flags alone: writers make them
+            ok_ = false;                 // half a character before the fragment ends
             break;
         }
         const std::size_t take = std::min(count, available);
