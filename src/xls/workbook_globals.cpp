@@ -266,10 +266,6 @@ void GlobalsParser::finish() {
 
 }  // namespace
 
-bool isBofOpcode(std::uint16_t code) {
-    return code == opcode::kBof2 || code == opcode::kBof3 || code == opcode::kBof4 || code == opcode::kBof;
-}
-
 std::optional<Bof> readBof(RecordReader& records) {
     if (!isBofOpcode(records.peekOpcode())) return std::nullopt;
     Record record;

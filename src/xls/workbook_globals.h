@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "xls/biff_opcodes.h"
 #include "xls/cell_formats.h"
 #include "xls/code_page.h"
 #include "xls/error.h"
@@ -26,7 +27,10 @@ struct Bof {
 // The BOF record at the reader's position, consumed; nothing when there is
 // none there.
 std::optional<Bof> readBof(RecordReader& records);
-bool isBofOpcode(std::uint16_t opcode);
+
+inline bool isBofOpcode(std::uint16_t code) {
+    return code == opcode::kBof2 || code == opcode::kBof3 || code == opcode::kBof4 || code == opcode::kBof;
+}
 
 // A sheet as the workbook globals list it (BOUNDSHEET).
 struct SheetEntry {
