@@ -1,0 +1,281 @@
+#include "window/frm_main.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "window/desktop.h"
+#include "window/directory_list.h"
+#include "window/drive_list.h"
+#include "window/message_boxes.h"
+#include "window/native_path.h"
+#include "window/pictures.h"
+#include "window/taskbar.h"
+
+namespace sorvanek::window {
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+// Places and sizes are written in twips, as the window was drawn, and turned
+// into pixels at 15 twips a pixel (96 dots per inch); Qt scales those pixels
+// up on high-density screens.
+constexpr int px(int twips) { return twips / 15; }
+QRect twips(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
+
+template <class Control, class... Args>
+Control* place(QWidget* container, const char* name, const QRect& geometry, Args&&... args) {
+    auto* control = new Control(std::forward<Args>(args)..., container);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+QLabel* placeLabel(QWidget* container, const char* name, int left, int top, const QString& caption) {
+    auto* label = place<QLabel>(container, name, twips(left, top, 900, 180), caption);
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();  // the label takes the size of its text
+    return label;
+}
+
+QToolButton* placePictureButton(QWidget* container, const char* name, const QRect& geometry, const QString& caption,
+                                const QIcon& picture) {
+    auto* button = place<QToolButton>(container, name, geometry);
+    button->setText(caption);
+    button->setIcon(picture);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QListWidgetItem* pathItem(const std::string& path) {
+    auto* item = new QListWidgetItem(displayText(path));
+    item->setData(kPathRole, QByteArray::fromStdString(path));
+    return item;
+}
+
+std::string pathOf(const QListWidgetItem& item) { return item.data(kPathRole).toByteArray().toStdString(); }
+
+// The selected entry's row, -1 when none is. Qt's current row is not enough:
+// a list that takes the focus makes its first row current without selecting it.
+int selectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.front());
+}
+
+}  // namespace
+
+FrmMain::FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop)
+    : boxes_(boxes), desktop_(desktop), runner_(makeRunner(*this)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Sorvanek"));
+    setWindowIcon(windowPicture());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    buildControls();
+    buildMenus();
+    chainTabOrder();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    keepOffTaskbar(*this);
+    Dir1->setFocus();
+    load();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(px(7860), px(6150));
+    setCentralWidget(client);
+
+    Frame2 = place<QGroupBox>(client, "Frame2", twips(0, 0, 7815, 1335));
+    Label1 = placeLabel(Frame2, "Label1", 240, 360, QStringLiteral("包含文字："));
+    txtKey = place<QLineEdit>(Frame2, "txtKey", twips(1200, 240, 3975, 390));
+    Label2 = placeLabel(Frame2, "Label2", 240, 960, QStringLiteral("文档名称："));
+    txtFileName = place<QLineEdit>(Frame2, "txtFileName", twips(1200, 840, 3975, 375));
+    CmdFind = placePictureButton(Frame2, "CmdFind", twips(5400, 240, 855, 855), QStringLiteral("查找"), findPicture());
+    CmdStop = placePictureButton(Frame2, "CmdStop", twips(6480, 240, 855, 855), QStringLiteral("停止"), stopPicture());
+
+    Frame1 = place<QGroupBox>(client, "Frame1", twips(0, 1440, 7815, 2415), QStringLiteral("搜索范围"));
+    Drive1 = place<DriveList>(Frame1, "Drive1", twips(120, 240, 2655, 300));
+    Dir1 = place<DirectoryList>(Frame1, "Dir1", twips(120, 600, 2655, 1560));
+    CmdAdd = place<QPushButton>(Frame1, "CmdAdd", twips(3120, 480, 855, 375), QStringLiteral("->"));
+    CmdClear = place<QPushButton>(Frame1, "CmdClear", twips(3120, 1200, 855, 375), QStringLiteral("<-"));
+    List2 = place<QListWidget>(Frame1, "List2", twips(4200, 240, 3495, 1680));
+    ChkSubDir = place<QCheckBox>(Frame1, "ChkSubDir", twips(4200, 2040, 3495, 255), QStringLiteral("包含子目录"));
+
+    Frame3 = place<QGroupBox>(client, "Frame3", twips(0, 3960, 7815, 2175), QStringLiteral("查找结果"));
+    List1 = place<QListWidget>(Frame3, "List1", twips(120, 240, 7575, 1830));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(px(375));
+    setStatusBar(StatusBar1);
+
+    for (QListWidget* list : {List1, List2}) list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error || !Dir1->setPath(current)) Dir1->setPath(Drive1->drive());
+
+    connect(txtKey, &QLineEdit::textChanged, this, [this](const QString& text) { keyword_ = text.toStdString(); });
+    connect(txtFileName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { nameFilter_ = text.toStdString(); });
+    connect(CmdFind, &QToolButton::clicked, this, &FrmMain::findClick);
+    connect(CmdStop, &QToolButton::clicked, this, &FrmMain::stopClick);
+    connect(Drive1, &QComboBox::currentIndexChanged, this, &FrmMain::driveChange);
+    connect(CmdAdd, &QPushButton::clicked, this, &FrmMain::addClick);
+    connect(CmdClear, &QPushButton::clicked, this, &FrmMain::clearClick);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &FrmMain::resultDoubleClick);
+}
+
+void FrmMain::buildMenus() {
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* created = menuBar()->addMenu(caption);
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    auto item = [](QMenu* container, const char* name, const QString& caption) {
+        QAction* created = container->addAction(caption);
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    mnuFile = menu("mnuFile", QStringLiteral("文件(&F)"));
+    Exit = item(mnuFile, "Exit", QStringLiteral("退出(&X)"));
+    mnuRes = menu("mnuRes", QStringLiteral("结果(&R)"));
+    mnuClear = item(mnuRes, "mnuClear", QStringLiteral("清除查找结果(&C)"));
+    mnuAbout = menu("mnuAbout", QStringLiteral("关于(&A)"));
+    mnuAbout2 = item(mnuAbout, "mnuAbout2", QStringLiteral("关于..."));
+
+    connect(Exit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuClear, &QAction::triggered, this, &FrmMain::clearResultsClick);
+    connect(mnuAbout2, &QAction::triggered, this, &FrmMain::aboutClick);
+}
+
+void FrmMain::chainTabOrder() {
+    const QList<QWidget*> order{Dir1, Drive1, CmdAdd, List2, txtFileName, CmdStop, CmdFind, txtKey, List1, ChkSubDir,
+                                CmdClear};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void FrmMain::load() {
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    BlnCanClose = true;
+}
+
+QString FrmMain::applicationTitle() const { return QGuiApplication::applicationDisplayName(); }
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    if (!BlnCanClose) {
+        // A probe holds a workbook open: refused without a word.
+        event->ignore();
+        return;
+    }
+    // Closing hides the window and tells the event loop to end; the window
+    // itself lives on until the loop has ended. A run that is yielding now
+    // sits on this thread's stack below this handler, so the loop can end
+    // only after that run has returned: the stop request makes it end as a
+    // stopped run does, at its next stop check.
+    if (running_) BlnStop = true;
+    event->accept();
+}
+
+void FrmMain::findClick() {
+    running_ = true;
+    runner_->find();
+    running_ = false;
+}
+
+void FrmMain::stopClick() { runner_->stop(); }
+
+void FrmMain::driveChange() {
+    // A drive that cannot be read leaves the directory list as it was.
+    Dir1->setPath(Drive1->drive());
+}
+
+void FrmMain::addClick() {
+    const std::optional<std::string> highlighted = Dir1->entryPath(Dir1->listIndex());
+    if (!highlighted) return;
+    for (int position = 0; position < List2->count(); ++position) {
+        if (pathOf(*List2->item(position)) == *highlighted) return;
+    }
+    List2->addItem(pathItem(*highlighted));
+}
+
+void FrmMain::clearClick() {
+    const int row = selectedRow(*List2);
+    if (row < 0) return;
+    delete List2->takeItem(row);
+    List2->clearSelection();
+    List2->setCurrentRow(-1);
+}
+
+void FrmMain::clearResultsClick() { List1->clear(); }
+
+void FrmMain::resultDoubleClick(QListWidgetItem* item) {
+    if (item == nullptr) return;
+    const std::string path = pathOf(*item);
+    const MessageRequest question{QMessageBox::Question, applicationTitle(),
+                                  QStringLiteral("是否打开文档“%1”？").arg(displayText(path)),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+    if (boxes_.show(*this, question) != QMessageBox::Yes) return;
+    desktop_.open(*this, path);
+}
+
+void FrmMain::aboutClick() {
+    boxes_.show(*this, {QMessageBox::Information, QStringLiteral("Quenmora"),
+                        applicationTitle() + QStringLiteral("1.0"), QMessageBox::Ok, QMessageBox::Ok});
+}
+
+const std::string& FrmMain::keyword() const { return keyword_; }
+
+const std::string& FrmMain::nameFilter() const { return nameFilter_; }
+
+bool FrmMain::recursive() const { return ChkSubDir->isChecked(); }
+
+std::size_t FrmMain::scopeCount() const { return static_cast<std::size_t>(List2->count()); }
+
+std::optional<std::string> FrmMain::scopeEntry(std::size_t position) const {
+    if (position >= scopeCount()) return std::nullopt;
+    return pathOf(*List2->item(static_cast<int>(position)));
+}
+
+void FrmMain::clearResults() { List1->clear(); }
+
+void FrmMain::appendResult(const std::string& path) { List1->addItem(pathItem(path)); }
+
+void FrmMain::setStatus(const std::string& text) {
+    StatusBar1->showMessage(displayText(text));
+    StatusBar1->repaint();
+}
+
+void FrmMain::showNotice(const std::string& text) {
+    boxes_.show(*this, {QMessageBox::Information, applicationTitle(), displayText(text), QMessageBox::Ok,
+                        QMessageBox::Ok});
+}
+
+void FrmMain::focusKeyword() { txtKey->setFocus(); }
+
+void FrmMain::setFindEnabled(bool enabled) { CmdFind->setEnabled(enabled); }
+
+void FrmMain::yield() { pump_.yield(); }
+
+}  // namespace sorvanek::window

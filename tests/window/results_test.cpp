@@ -1,0 +1,90 @@
+// The results list: emptied from the menu, and a double click opens an
+// entry through the desktop after a question.
+#include "window_fakes.h"
+
+using namespace sorvanek::window;
+using namespace sorvanek::window::testing;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+class ResultsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        w = std::make_unique<WindowUnderTest>();
+        w->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window.get()));
+        list1 = w->control<QListWidget>("List1");
+    }
+    void cleanup() { w.reset(); }
+
+    void clearingTheResultsLeavesEverythingElse() {
+        w->window->appendResult("/d/a.xls");
+        w->window->setStatus("正在查阅文件：/d/b.xls");
+        w->control<QPushButton>("CmdAdd")->click();
+        w->window->findChild<QAction*>(QStringLiteral("mnuClear"))->trigger();
+        QCOMPARE(list1->count(), 0);
+        QCOMPARE(w->control<QListWidget>("List2")->count(), 1);
+        QCOMPARE(w->control<QStatusBar>("StatusBar1")->currentMessage(), QStringLiteral("正在查阅文件：/d/b.xls"));
+        QVERIFY(w->boxes.shown.empty());
+    }
+
+    void doubleClickAsksThenOpens_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Yes") << QMessageBox::Yes << true;
+        QTest::newRow("No") << QMessageBox::No << false;
+        QTest::newRow("closed without an answer") << QMessageBox::NoButton << false;
+    }
+
+    void doubleClickAsksThenOpens() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, opened);
+        const std::string path = "/数据/2003 年/报表 $HOME \"x\".xls";
+        w->window->appendResult("/d/first.xls");
+        w->window->appendResult(path);
+        w->boxes.answers.push_back(answer);
+        doubleClickRow(1);
+
+        QCOMPARE(w->boxes.shown.size(), std::size_t{1});
+        const MessageRequest& question = w->boxes.shown.front();
+        QCOMPARE(question.text, QStringLiteral("是否打开文档“/数据/2003 年/报表 $HOME \"x\".xls”？"));
+        QCOMPARE(question.title, QStringLiteral("Sorvanek"));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::Yes);
+        QCOMPARE(w->desktop.opened, opened ? std::vector<std::string>{path} : std::vector<std::string>{});
+        QCOMPARE(list1->count(), 2);  // opening changes nothing in the list
+    }
+
+    void theOpenedPathIsTheListedBytes() {
+        const std::string path = "/d/\xb1\xa8\xb1\xed.xls";  // a name in a legacy code page
+        w->window->appendResult(path);
+        doubleClickRow(0);
+        QCOMPARE(w->desktop.opened, std::vector<std::string>{path});
+    }
+
+    void doubleClickOnTheEmptyPartAsksNothing() {
+        w->window->appendResult("/d/a.xls");
+        const QPoint below(10, list1->viewport()->height() - 5);
+        QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, below);
+        QVERIFY(w->boxes.shown.empty());
+        QVERIFY(w->desktop.opened.empty());
+    }
+
+private:
+    void doubleClickRow(int row) {
+        // As a mouse delivers it: a click, then the second press as a double click.
+        const QPoint at = list1->visualItemRect(list1->item(row)).center();
+        QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    std::unique_ptr<WindowUnderTest> w;
+    QListWidget* list1 = nullptr;
+};
+
+QTEST_MAIN(ResultsTest)
+#include "results_test.moc"

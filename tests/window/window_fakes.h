@@ -1,0 +1,111 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "window/desktop.h"
+#include "window/directory_list.h"
+#include "window/drive_list.h"
+#include "window/frm_main.h"
+#include "window/message_boxes.h"
+
+namespace sorvanek::window::testing {
+
+// Records every message box and answers it from a script; an unscripted box
+// is answered with its default button, as Enter would.
+class RecordingBoxes final : public MessageBoxes {
+public:
+    QMessageBox::StandardButton show(QWidget&, const MessageRequest& request) override {
+        shown.push_back(request);
+        if (answers.empty()) return request.defaultButton;
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<MessageRequest> shown;
+    std::deque<QMessageBox::StandardButton> answers;
+};
+
+class RecordingDesktop final : public Desktop {
+public:
+    void open(QWidget&, const std::string& path) override { opened.push_back(path); }
+
+    std::vector<std::string> opened;
+};
+
+// Find runs `script` on the window; Stop sets the stop request as the
+// engine's does.
+class ScriptedRunner final : public SearchRunner {
+public:
+    explicit ScriptedRunner(search::SearchWindow& window) : window_(window) {}
+
+    void find() override {
+        ++finds;
+        if (script) script(window_);
+    }
+    void stop() override {
+        ++stops;
+        window_.BlnStop = true;
+    }
+
+    std::function<void(search::SearchWindow&)> script;
+    int finds = 0;
+    int stops = 0;
+
+private:
+    search::SearchWindow& window_;
+};
+
+// A window with recording services and a scripted runner.
+struct WindowUnderTest {
+    WindowUnderTest()
+        : window(std::make_unique<FrmMain>(
+              [this](search::SearchWindow& w) {
+                  auto made = std::make_unique<ScriptedRunner>(w);
+                  runner = made.get();
+                  return made;
+              },
+              boxes, desktop)) {}
+
+    template <class Control>
+    Control* control(const char* name) const {
+        auto* found = window->findChild<Control*>(QString::fromLatin1(name));
+        if (found == nullptr) qFatal("no control named %s", name);
+        return found;
+    }
+
+    RecordingBoxes boxes;
+    RecordingDesktop desktop;
+    ScriptedRunner* runner = nullptr;
+    std::unique_ptr<FrmMain> window;
+};
+
+// Yields through the window until `done` holds or two seconds have passed.
+inline bool yieldUntil(search::SearchWindow& window, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 2000) return false;
+        window.yield();
+    }
+    return true;
+}
+
+}  // namespace sorvanek::window::testing
