@@ -36,7 +36,6 @@ struct RawHeader {
     std::uint32_t firstDirectorySector = 0;
     std::uint32_t firstMiniFatSector = 0;
     std::uint32_t firstDifatSector = 0;
-    std::uint32_t difatSectorCount = 0;
     std::array<std::uint32_t, kHeaderDifatEntries> difat{};
 };
 
@@ -52,9 +51,9 @@ RawHeader readHeader(ByteCursor c) {
     h.firstDirectorySector = c.u32();
     c.skip(4 + 4);  // transaction signature, mini stream cutoff
     h.firstMiniFatSector = c.u32();
-    c.skip(4);      // mini FAT sector count: the chain itself says
+    c.skip(4);  // mini FAT sector count: the chain itself says
     h.firstDifatSector = c.u32();
-    h.difatSectorCount = c.u32();
+    c.skip(4);  // DIFAT sector count: the chain itself says
     for (auto& e : h.difat) e = c.u32();
     return h;
 }
@@ -93,11 +92,21 @@ DirectoryEntry decodeEntry(const RawEntry& raw, bool version4) {
     if (length > 0) --length;
     for (std::size_t i = 0; i < length && raw.name[i] != 0; ++i) e.name.push_back(static_cast<char16_t>(raw.name[i]));
     switch (raw.type) {
-        case 0: e.type = EntryType::Empty; break;
-        case 1: e.type = EntryType::Storage; break;
-        case 2: e.type = EntryType::Stream; break;
-        case 5: e.type = EntryType::Root; break;
-        default: e.type = EntryType::Other; break;
+        case 0:
+            e.type = EntryType::Empty;
+            break;
+        case 1:
+            e.type = EntryType::Storage;
+            break;
+        case 2:
+            e.type = EntryType::Stream;
+            break;
+        case 5:
+            e.type = EntryType::Root;
+            break;
+        default:
+            e.type = EntryType::Other;
+            break;
     }
     e.left = raw.left;
     e.right = raw.right;
@@ -144,8 +153,13 @@ Error damaged(std::string context) { return makeError(ErrorKind::Damaged, std::m
 char16_t asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
 bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return asciiLower(x) == asciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char16_t x, char16_t y) { return asciiLower(x) == asciiLower(y); });
+}
+
+// How many units of 1 << shift bytes hold `size` bytes, without overflow.
+std::uint64_t unitsFor(std::uint64_t size, unsigned shift) {
+    return (size >> shift) + ((size & ((std::uint64_t{1} << shift) - 1)) != 0 ? 1 : 0);
 }
 
 // The units (sectors or mini sectors) of one chain, in order.
@@ -172,16 +186,17 @@ Result<Chain> followChain(const std::vector<std::uint32_t>& table, std::size_t c
             break;
         }
         if (unit >= kFirstMarker || unit >= covered) {
-            std::string where = chain.units.empty() ? "starts at " + hex(unit)
-                                                    : "reaches " + hex(unit) + " after sector " +
-                                                          std::to_string(chain.units.back());
+            std::string where = chain.units.empty()
+                                    ? "starts at " + hex(unit)
+                                    : "reaches " + hex(unit) + " after sector " + std::to_string(chain.units.back());
             return damaged(std::string(tableName) + " chain of " + what + " " + where);
         }
         if (unit >= present) {
             chain.cut = true;
             break;
         }
-        if (seen[unit]) return damaged(std::string(tableName) + " chain of " + what + " loops at sector " + std::to_string(unit));
+        if (seen[unit])
+            return damaged(std::string(tableName) + " chain of " + what + " loops at sector " + std::to_string(unit));
         seen[unit] = true;
         chain.units.push_back(unit);
         unit = table[unit];
@@ -257,7 +272,8 @@ std::string describeOtherFormat(std::span<const std::uint8_t> file) {
 
     auto head = file.first(std::min<std::size_t>(file.size(), 1024));
     std::size_t skip = startsWith(head, "\xEF\xBB\xBF") ? 3 : 0;
-    while (skip < head.size() && (head[skip] == ' ' || head[skip] == '\t' || head[skip] == '\r' || head[skip] == '\n')) ++skip;
+    while (skip < head.size() && (head[skip] == ' ' || head[skip] == '\t' || head[skip] == '\r' || head[skip] == '\n'))
+        ++skip;
     std::string text = lowerAscii(head.subspan(skip));
     if (text.starts_with("<?xml")) return text.find("<html") != std::string::npos ? "HTML" : "XML";
     for (std::string_view tag : {"<!doctype html", "<html", "<head", "<body", "<table", "<meta"})
@@ -274,7 +290,8 @@ std::string describeOtherFormat(std::span<const std::uint8_t> file) {
 
 Result<CompoundFile> CompoundFile::parse(std::span<const std::uint8_t> file) {
     if (!isCompoundFile(file)) return damaged("no compound file signature");
-    if (file.size() < kHeaderSize) return damaged("compound file header cut short at " + std::to_string(file.size()) + " bytes");
+    if (file.size() < kHeaderSize)
+        return damaged("compound file header cut short at " + std::to_string(file.size()) + " bytes");
     RawHeader h = readHeader(ByteCursor(file.first(kHeaderSize)));
 
     // Excel itself writes FFFE; a few files carry the two bytes swapped and
@@ -347,7 +364,8 @@ Result<CompoundFile> CompoundFile::parse(std::span<const std::uint8_t> file) {
         }
     }
 
-    auto dirChain = followChain(cf.fat_, cf.fatCoverage_, h.firstDirectorySector, UINT64_MAX, cf.sectorCount_, "FAT", "the directory");
+    auto dirChain = followChain(cf.fat_, cf.fatCoverage_, h.firstDirectorySector, UINT64_MAX, cf.sectorCount_, "FAT",
+                                "the directory");
     if (!dirChain) return dirChain.error();
     if (dirChain.value().units.empty())
         return damaged("directory starts at sector " + hex(h.firstDirectorySector) + ", outside the file's " +
@@ -393,7 +411,8 @@ std::size_t CompoundFile::findRootStream(std::u16string_view name) const {
 }
 
 Result<StreamBytes> CompoundFile::readStream(std::uint32_t entryIndex) const {
-    if (entryIndex >= entries_.size()) return damaged("directory entry " + std::to_string(entryIndex) + " does not exist");
+    if (entryIndex >= entries_.size())
+        return damaged("directory entry " + std::to_string(entryIndex) + " does not exist");
     const DirectoryEntry& e = entries_[entryIndex];
     if (e.type != EntryType::Stream) return damaged("directory entry " + std::to_string(entryIndex) + " is no stream");
     if (e.size < kMiniStreamCutoff) return readMini(e.startSector, e.size, describeStream(e));
@@ -401,7 +420,7 @@ Result<StreamBytes> CompoundFile::readStream(std::uint32_t entryIndex) const {
 }
 
 Result<StreamBytes> CompoundFile::readRegular(std::uint32_t start, std::uint64_t size, const std::string& what) const {
-    auto chain = followChain(fat_, fatCoverage_, start, (size + sectorSize() - 1) >> sectorShift_, sectorCount_, "FAT", what);
+    auto chain = followChain(fat_, fatCoverage_, start, unitsFor(size, sectorShift_), sectorCount_, "FAT", what);
     if (!chain) return chain.error();
     return gather(file_, chain.value(), sectorShift_, 1, size, false);
 }
@@ -419,8 +438,9 @@ Result<StreamBytes> CompoundFile::readMini(std::uint32_t start, std::uint64_t si
     for (std::size_t i = 0; i < miniFat.size(); ++i) miniFat[i] = loadLE32(miniFatBytes.bytes.data() + 4 * i);
 
     const auto& bytes = container.value().bytes;
-    const std::size_t present = (bytes.size() + (std::size_t{1} << kMiniSectorShift) - 1) >> kMiniSectorShift;
-    auto chain = followChain(miniFat, miniFat.size(), start, (size + (1u << kMiniSectorShift) - 1) >> kMiniSectorShift, present, "mini FAT", what);
+    const auto present = static_cast<std::size_t>(unitsFor(bytes.size(), kMiniSectorShift));
+    auto chain =
+        followChain(miniFat, miniFat.size(), start, unitsFor(size, kMiniSectorShift), present, "mini FAT", what);
     if (!chain) return chain.error();
     // The container may be a gathered copy that dies here: always copy.
     return gather(bytes, chain.value(), kMiniSectorShift, 0, size, true);

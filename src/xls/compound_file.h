@@ -42,7 +42,7 @@ enum class EntryType : std::uint8_t { Empty = 0, Storage = 1, Stream = 2, Root =
 struct DirectoryEntry {
     std::u16string name;
     EntryType type = EntryType::Empty;
-    std::uint32_t left = 0;   // siblings, as a binary tree of entry indexes
+    std::uint32_t left = 0;  // siblings, as a binary tree of entry indexes
     std::uint32_t right = 0;
     std::uint32_t child = 0;  // a storage's members: the root of their tree
     std::uint32_t startSector = 0;
@@ -72,17 +72,15 @@ public:
 private:
     CompoundFile() = default;
 
-    Result<StreamBytes> readRegular(std::uint32_t start, std::uint64_t size,
-                                    const std::string& what) const;
-    Result<StreamBytes> readMini(std::uint32_t start, std::uint64_t size,
-                                 const std::string& what) const;
+    Result<StreamBytes> readRegular(std::uint32_t start, std::uint64_t size, const std::string& what) const;
+    Result<StreamBytes> readMini(std::uint32_t start, std::uint64_t size, const std::string& what) const;
     std::span<const std::uint8_t> sectorBytes(std::uint32_t sector) const;
 
     std::span<const std::uint8_t> file_;
     unsigned sectorShift_ = 9;
     std::size_t sectorCount_ = 0;  // sectors that begin inside the file
     std::uint32_t miniFatStart_ = 0;
-    std::size_t fatCoverage_ = 0;  // sectors that the listed FAT sectors describe
+    std::size_t fatCoverage_ = 0;     // sectors that the listed FAT sectors describe
     std::vector<std::uint32_t> fat_;  // their entries, for the sectors the file holds
     std::vector<DirectoryEntry> entries_;
     std::vector<std::uint32_t> rootMembers_;

@@ -1,8 +1,5 @@
+// loadWorkbookFile on POSIX systems; workbook_file_windows.cpp is the Windows one.
 #include "xls/workbook_file.h"
-
-#if defined(_WIN32)
-#error "loadWorkbookFile has no Windows version yet: open with CreateFileW and refuse what is no disk file"
-#endif
 
 #include <cerrno>
 #include <cstring>

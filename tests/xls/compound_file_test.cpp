@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,11 @@ constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 
 Bytes readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Bytes bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 Bytes fixture(const std::string& name) {
@@ -53,7 +55,9 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
 // Where things lie in the 512-byte-sector fixtures: the header's fields, the
 // first FAT sector, the first directory sector.
 std::size_t sectorAt(std::uint32_t sector) { return (std::size_t{sector} + 1) * 512; }
-std::size_t fatEntryAt(const Bytes& b, std::uint32_t sector) { return sectorAt(get32(b, 76)) + 4 * std::size_t{sector}; }
+std::size_t fatEntryAt(const Bytes& b, std::uint32_t sector) {
+    return sectorAt(get32(b, 76)) + 4 * std::size_t{sector};
+}
 std::size_t entryAt(const Bytes& b, std::size_t index) { return sectorAt(get32(b, 48)) + 128 * index; }
 
 void setEntryName(Bytes& b, std::size_t index, std::u16string_view name) {
@@ -109,13 +113,14 @@ TEST(OpenWorkbookStream, FixturesGiveTheirStreamOrWhyNot) {
         Expected want;
     } cases[] = {
         {"xlwt-basic.xls", stream(8192, 0x0600)},
-        {"lo-biff8.xls", stream(3857, 0x0600)},        // in the mini stream
-        {"gnumeric-biff7.xls", stream(3890, 0x0500)},  // "Book", in the mini stream
+        {"lo-biff8.xls", stream(3857, 0x0600)},              // in the mini stream
+        {"gnumeric-biff7.xls", stream(3890, 0x0500)},        // "Book", in the mini stream
         {"gnumeric-dual-stream.xls", stream(4121, 0x0600)},  // "Workbook" chosen over "Book"
         {"bare-biff8.xls", stream(6582, 0x0600)},
         {"bare-biff7.xls", stream(3890, 0x0500)},
         {"cyclic-fat.xls", failure(ErrorKind::Damaged, "FAT chain of stream \"Workbook\" loops at sector 1")},
-        {"fat-sector-out-of-range.xls", failure(ErrorKind::Damaged, "FAT chain of stream \"Workbook\" reaches 0xFFFFF0")},
+        {"fat-sector-out-of-range.xls",
+         failure(ErrorKind::Damaged, "FAT chain of stream \"Workbook\" reaches 0xFFFFF0")},
         {"truncated.xls", failure(ErrorKind::Damaged, "FAT sector 0 is 0x0010, beyond the file's 9 sectors")},
         {"no-workbook-stream.xls", failure(ErrorKind::NotWorkbook, "compound file without a workbook stream")},
         {"not-a-workbook-zip.xls", failure(ErrorKind::NotWorkbook, "zip archive")},
@@ -195,7 +200,8 @@ TEST(OpenWorkbookStream, BrokenHeadersAndChainsAreDamaged) {
         const char* file = "xlwt-basic.xls";
     } cases[] = {
         {"byte order mark stored swapped", [](Bytes& b) { put16(b, 28, 0xFEFF); }, stream(8192, 0x0600)},
-        {"byte order mark", [](Bytes& b) { put16(b, 28, 0x1234); }, failure(ErrorKind::Damaged, "byte order mark 0x1234")},
+        {"byte order mark", [](Bytes& b) { put16(b, 28, 0x1234); },
+         failure(ErrorKind::Damaged, "byte order mark 0x1234")},
         {"sector shift", [](Bytes& b) { put16(b, 30, 10); }, failure(ErrorKind::Damaged, "sector shift 10")},
         {"mini sector shift", [](Bytes& b) { put16(b, 32, 7); }, failure(ErrorKind::Damaged, "mini sector shift 7")},
         {"4096-byte sectors in a short file",
@@ -205,10 +211,10 @@ TEST(OpenWorkbookStream, BrokenHeadersAndChainsAreDamaged) {
              b.resize(4000);
          },
          failure(ErrorKind::Damaged, "ends within the header's 4096-byte sector")},
-        {"header cut short", [](Bytes& b) { b.resize(300); }, failure(ErrorKind::Damaged, "header cut short at 300 bytes")},
+        {"header cut short", [](Bytes& b) { b.resize(300); },
+         failure(ErrorKind::Damaged, "header cut short at 300 bytes")},
         {"FAT sector count lies", [](Bytes& b) { put32(b, 44, 0xFFFFFFFF); }, stream(8192, 0x0600)},
-        {"FAT sector beyond the file",
-         [](Bytes& b) { put32(b, 76, 0x00FFFFF0); },
+        {"FAT sector beyond the file", [](Bytes& b) { put32(b, 76, 0x00FFFFF0); },
          failure(ErrorKind::Damaged, "FAT sector 0 is 0xFFFFF0, beyond the file's 18 sectors")},
         {"directory beyond the file", [](Bytes& b) { put32(b, 48, 0x7FFF); },
          failure(ErrorKind::Damaged, "FAT chain of the directory starts at 0x7FFF")},
@@ -266,7 +272,6 @@ TEST(OpenWorkbookStream, SizesThatLieAreClippedToTheChain) {
     }
 }
 
-
 // A compound file laid out anew around a real workbook stream, for what the
 // fixtures' writers never produce: 4096-byte sectors, DIFAT sectors (more
 // than 109 FAT sectors), a stream stored back to front. The FAT sectors come
@@ -315,7 +320,9 @@ Bytes layOut(std::span<const std::uint8_t> stream, const Layout& layout) {
         put32(b, at(fat + k) + size - 4, k + 1 < difat ? u32(fat + k + 1) : kEndOfChain);
     }
 
-    auto setFat = [&](std::size_t sector, std::uint32_t next) { put32(b, at(sector / perSector) + 4 * (sector % perSector), next); };
+    auto setFat = [&](std::size_t sector, std::uint32_t next) {
+        put32(b, at(sector / perSector) + 4 * (sector % perSector), next);
+    };
     for (std::size_t s = 0; s < fat * perSector; ++s) setFat(s, kFreeSector);
     for (std::size_t s = 0; s < fat; ++s) setFat(s, 0xFFFFFFFD);
     for (std::size_t s = fat; s < directory; ++s) setFat(s, 0xFFFFFFFC);
@@ -386,21 +393,40 @@ TEST(OpenWorkbookStream, BrokenLayoutsAreDamagedOrCut) {
         Patch patch;
         Expected want;
     } cases[] = {
-        {"DIFAT chain loops", {9, fat}, 
+        {"DIFAT chain loops",
+         {9, fat},
          [&](Bytes& b) {
              put32(b, difatLink(fat + 1), u32(fat));
              put32(b, 44, u32(fat + 1));
          },
          failure(ErrorKind::Damaged, "DIFAT chain loops at sector 363")},
-        {"DIFAT chain leaves the file", {9, fat}, [&](Bytes& b) { put32(b, difatLink(fat), 0x00FFFFF0); },
+        {"DIFAT chain leaves the file",
+         {9, fat},
+         [&](Bytes& b) { put32(b, difatLink(fat), 0x00FFFFF0); },
          failure(ErrorKind::Damaged, "DIFAT chain reaches sector 0xFFFFF0")},
-        {"4096-byte sectors, file cut inside the header sector", {12, 1}, [](Bytes& b) { b.resize(2048); },
+        {"4096-byte sectors, file cut inside the header sector",
+         {12, 1},
+         [](Bytes& b) { b.resize(2048); },
          failure(ErrorKind::Damaged, "file of 2048 bytes ends within the header's 4096-byte sector")},
-        {"4096-byte sectors, file cut inside the stream", {12, 1}, [](Bytes& b) { b.resize(b.size() - 4096 - 100); },
+        {"4096-byte sectors, file cut inside the stream",
+         {12, 1},
+         [](Bytes& b) { b.resize(b.size() - 4096 - 100); },
          stream(4096 - 100, 0x0600, true)},
-        {"512-byte sectors, file cut inside the stream", {9, 1, false}, [](Bytes& b) { b.resize(b.size() - 1000); },
+        {"4096-byte sectors, a stream size of 2^64 - 1",
+         {12, 1},
+         [](Bytes& b) {
+             const std::size_t workbookEntry = 2 * 4096 + 128;  // the directory is sector 1
+             put32(b, workbookEntry + 120, 0xFFFFFFFF);
+             put32(b, workbookEntry + 124, 0xFFFFFFFF);
+         },
+         stream(8192, 0x0600, true)},
+        {"512-byte sectors, file cut inside the stream",
+         {9, 1, false},
+         [](Bytes& b) { b.resize(b.size() - 1000); },
          stream(8192 - 1000, 0x0600, true)},
-        {"back to front, file cut inside the stream's first sector", {9, 1, true}, [](Bytes& b) { b.resize(b.size() - 300); },
+        {"back to front, file cut inside the stream's first sector",
+         {9, 1, true},
+         [](Bytes& b) { b.resize(b.size() - 300); },
          stream(212, 0x0600, true)},
     };
     for (const auto& c : cases) {
@@ -409,7 +435,6 @@ TEST(OpenWorkbookStream, BrokenLayoutsAreDamagedOrCut) {
         expectOutcome(file, c.want, c.what);
     }
 }
-
 
 // One line of the corpus oracle, reduced to what the container decides. The
 // oracle's keys are sorted, and an encrypted file repeats some of them inside
@@ -469,8 +494,8 @@ TEST(OpenWorkbookStream, CorpusFilesGiveTheirStreams) {
         OracleLine o = parseOracleLine(line);
         Bytes file = readFile(corpus / o.path);
         auto got = openWorkbookStream(file);
-        std::string outcome = got.ok() ? "a stream of " + std::to_string(got.value().bytes.size()) + " bytes"
-                                       : got.error().message();
+        std::string outcome =
+            got.ok() ? "a stream of " + std::to_string(got.value().bytes.size()) + " bytes" : got.error().message();
         auto complain = [&](const std::string& what) { wrong.push_back(o.path + ": " + what + ", got " + outcome); };
 
         if (o.container == "ole2" && o.readable) {
