@@ -59,12 +59,14 @@ std::uint16_t FragmentCursor::u16() {
         return value;
     }
     const std::uint8_t low = u8();
-    return static_cast<std::uint16_t>(low | (u8() << 8));
+    const std::uint8_t high = u8();
+    return ok_ ? static_cast<std::uint16_t>(low | (high << 8)) : 0;
 }
 
 std::uint32_t FragmentCursor::u32() {
     const std::uint16_t low = u16();
-    return low | (static_cast<std::uint32_t>(u16()) << 16);
+    const std::uint16_t high = u16();
+    return ok_ ? low | (static_cast<std::uint32_t>(high) << 16) : 0;
 }
 
 void FragmentCursor::skip(std::size_t count) {
