@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Search speed of sorvanek-find against the tools users would pick instead, on one generated corpus, in one run.
+#
+#   bench/compare.sh
+#
+# Installs what it needs (Debian packages), builds sorvanek-find, writes the corpus once (and a second time, twice
+# over, for the proportionality check) unless it is already there, times every command with hyperfine, then runs
+# each command once more under /usr/bin/time for its peak memory and its answer, and prints the table.
+# Every timed run starts with its corpus in the page cache, so the figures are about searching, not the disk.
+#
+# Settings, from the environment:
+#   BENCH_BUILD      build directory                               build/bench
+#   BENCH_CORPUS     corpus directory (the doubled one gets -2x)   build/bench-corpus
+#   BENCH_OUT        hyperfine JSON, answers and the table         build/bench-results
+#   BENCH_RUNS       timed runs of sorvanek-find, grep and cat     10
+#   BENCH_SLOW_RUNS  timed runs of the xlrd script and xls2csv     3
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BENCH_BUILD:-build/bench}
+corpus=${BENCH_CORPUS:-build/bench-corpus}
+corpus2=${corpus}-2x
+out=${BENCH_OUT:-build/bench-results}
+runs=${BENCH_RUNS:-10}
+slow_runs=${BENCH_SLOW_RUNS:-3}
+# Debian's own interpreter: the one that python3-xlwt and python3-xlrd install into.
+py=/usr/bin/python3
+
+install_missing() {
+  local missing=() p sudo=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+scripts/setup
+install_missing python3-xlwt python3-xlrd python3-olefile catdoc hyperfine time
+
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target sorvanek-find
+finder=$build/app/sorvanek-find
+
+# corpus.tsv is the generator's last file: without it the corpus is missing or half written.
+make_corpus() {
+  [ -f "$1.truth/corpus.tsv" ] && return
+  rm -rf -- "$1" "$1.truth"
+  "$py" bench/make_search_corpus.py "$1" --copies "$2"
+}
+make_corpus "$corpus" 1
+make_corpus "$corpus2" 2
+
+# Single-quoted for sh, readable in the table and in hyperfine's JSON (printf %q would escape the Chinese).
+sq() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+workbooks() { echo "find $(sq "$1") -type f -iname '*.xls' -print0"; }
+warm() { echo "$(workbooks "$1") | xargs -0 cat > /dev/null"; }
+
+rm -rf -- "$out"
+mkdir -p "$out"
+fast=() slow=() count=0
+# add GROUP TOOL KEYWORD-NAME CORPUS COMMAND; the command's files in $out are named run<N>.
+add() {
+  local name="$2 $3"
+  count=$((count + 1))
+  printf 'run%d\t%s\t%s\t%s\t%s\t%s\n' "$count" "$name" "$2" "$3" "$4" "$5" >> "$out/runs.tsv"
+  if [ "$1" = fast ]; then fast+=(--prepare "$(warm "$4")" -n "$name" "$5")
+  else slow+=(--prepare "$(warm "$4")" -n "$name" "$5"); fi
+}
+
+while IFS=$'\t' read -r key keyword; do
+  kw=$(sq "$keyword")
+  add fast sorvanek-find "$key" "$corpus" "$(sq "$finder") -r -- $kw $(sq "$corpus")"
+  add fast grep "$key" "$corpus" \
+    "LC_ALL=C grep -r -l -i -F --include='*.[xX][lL][sS]' -e $kw $(sq "$corpus")"
+  add fast "sorvanek-find 2x" "$key" "$corpus2" "$(sq "$finder") -r -- $kw $(sq "$corpus2")"
+  add slow xlrd "$key" "$corpus" "$py bench/xlrd_search.py $kw $(sq "$corpus")"
+  add slow "xls2csv|grep" "$key" "$corpus" \
+    "$(workbooks "$corpus") | LC_ALL=C.UTF-8 xargs -0 -n1 sh -c 'xls2csv -d utf-8 \"\$1\" 2>/dev/null | grep -q -i -F -e \"\$0\" && printf \"%s\\n\" \"\$1\"' $kw"
+done < "$corpus.truth/keywords.tsv"
+add fast cat - "$corpus" "$(warm "$corpus")"
+add fast "cat 2x" - "$corpus2" "$(warm "$corpus2")"
+
+hyperfine --warmup 1 --runs "$runs" --ignore-failure --export-json "$out/fast.json" "${fast[@]}"
+hyperfine --warmup 1 --runs "$slow_runs" --ignore-failure --export-json "$out/slow.json" "${slow[@]}"
+
+# Peak memory and answer: one more run of each command on its own.
+while IFS=$'\t' read -r id _name _tool _key _corpus command; do
+  /usr/bin/time -f '%M %x' -o "$out/$id.rss" sh -c "$command" > "$out/$id.out" 2> "$out/$id.err" || true
+done < "$out/runs.tsv"
+
+"$py" bench/compare_table.py "$out" | tee "$out/table.md"
