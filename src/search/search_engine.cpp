@@ -1,1 +1,185 @@
 #include "search/search_engine.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "search/file_system.h"
+#include "search/workbook_probe.h"
+#include "search/xls_extension.h"
+
+namespace sorvanek::search {
+
+namespace {
+
+constexpr std::string_view kNoCriteria = "请输入搜索条件？";
+constexpr std::string_view kNoScope = "请选择搜索范围？";
+constexpr std::string_view kExamining = "正在查阅文件：";
+
+// The flat listing takes files of every kind but no directories; the walk
+// takes directories and files but nothing with the system attribute.
+constexpr Attributes kFlatSet = kReadOnly | kHidden | kSystem | kArchive;
+constexpr Attributes kWalkSet = kReadOnly | kHidden | kDirectory | kArchive;
+
+// Only spaces count as blank: the inputs are otherwise used as typed.
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string withSeparator(std::string path) {
+    if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
+    return path;
+}
+
+}  // namespace
+
+SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files) : window_(window), files_(files) {}
+
+void SearchEngine::stop() { window_.BlnStop = true; }
+
+bool SearchEngine::inputsAccepted() {
+    if (isBlank(window_.keyword()) && isBlank(window_.nameFilter())) {
+        window_.showNotice(std::string(kNoCriteria));
+        window_.focusKeyword();
+        return false;
+    }
+    if (window_.scopeCount() < 1) {
+        window_.showNotice(std::string(kNoScope));
+        return false;
+    }
+    return true;
+}
+
+void SearchEngine::find() {
+    window_.clearResults();
+    if (!inputsAccepted()) return;
+    window_.setFindEnabled(false);
+    window_.BlnStop = false;
+
+    // The count is taken once; each entry is read by its position when its
+    // turn comes, so edits of the list during the run shift what is read.
+    const std::size_t scopeCount = window_.scopeCount();
+    for (std::size_t position = 0; position < scopeCount; ++position) {
+        if (window_.BlnStop) break;
+        const std::optional<std::string> entry = window_.scopeEntry(position);
+        if (!entry) continue;  // the list shrank below this position meanwhile
+        const std::string root = withSeparator(*entry);
+        if (!window_.recursive()) {
+            listFlat(root);
+        } else {
+            window_.yield();
+            if (!isNestedRoot(position, root)) SeekFile(root);
+        }
+        window_.yield();
+    }
+
+    window_.setStatus("");
+    window_.BlnStop = true;
+    window_.setFindEnabled(true);
+}
+
+// A root below another scope entry is walked by that entry's walk. Of two
+// entries naming the same directory, the first in the list walks it.
+bool SearchEngine::isNestedRoot(std::size_t position, const std::string& root) {
+    const std::size_t count = window_.scopeCount();
+    for (std::size_t other = 0; other < count; ++other) {
+        if (other == position) continue;
+        const std::optional<std::string> entry = window_.scopeEntry(other);
+        if (!entry) continue;
+        const std::string above = withSeparator(*entry);
+        if (!files_.isWithin(root, above)) continue;
+        const bool sameDirectory = files_.isWithin(above, root);
+        if (!sameDirectory || other < position) return true;
+    }
+    return false;
+}
+
+bool SearchEngine::isCandidate(const std::string& name) {
+    if (!hasXlsExtension(name)) return false;
+    nameFilter_.update(window_.nameFilter());
+    return nameFilter_.isContainedIn(name);
+}
+
+void SearchEngine::examine(const std::string& directory, const std::string& name) {
+    std::string path = directory + name;
+    window_.setStatus(std::string(kExamining) + path);
+    if (FindXls(path)) window_.appendResult(path);
+}
+
+// Runs to the listing's end whatever the stop request says.
+void SearchEngine::listFlat(const std::string& directory) {
+    std::string name = files_.startListing(directory, kFlatSet);
+    while (!name.empty()) {
+        if (isCandidate(name)) examine(directory, name);
+        name = files_.nextEntry();
+        window_.yield();
+    }
+}
+
+// One directory's listing within the walk: its candidates are examined in
+// listing order, and its subdirectories (and entries whose attributes cannot
+// be read) gathered for descent once the listing has ended.
+std::vector<std::string> SearchEngine::listForWalk(const std::string& directory) {
+    std::vector<std::string> gathered;
+    std::string name = files_.startListing(directory, kWalkSet);
+    while (!name.empty() && !window_.BlnStop) {
+        std::string path = directory + name;
+        const std::optional<Attributes> attributes = files_.attributes(path);
+        if (!attributes || (*attributes & kDirectory) != 0) {
+            if (name != "." && name != "..") gathered.push_back(std::move(path));
+        } else if (isCandidate(name)) {
+            examine(directory, name);
+        }
+        name = files_.nextEntry();
+    }
+    return gathered;
+}
+
+// Depth first, each directory's own files before anything below it, its
+// subdirectories one after another in listing order. The levels are kept on
+// a stack of their own so that a tree thousands of levels deep does not
+// exhaust the call stack, and a directory already on the way down from the
+// root (a link leading back up) is not entered again.
+void SearchEngine::SeekFile(const std::string& StrPath) {
+    struct Level {
+        std::optional<DirectoryIdentity> identity;
+        std::vector<std::string> gathered;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels;
+    const auto enter = [&](const std::string& path, std::optional<DirectoryIdentity> identity) {
+        Level level{identity, listForWalk(withSeparator(path)), 0};
+        levels.push_back(std::move(level));
+    };
+    const auto onCurrentPath = [&](const DirectoryIdentity& identity) {
+        for (const Level& level : levels) {
+            if (level.identity == identity) return true;
+        }
+        return false;
+    };
+
+    enter(StrPath, files_.directoryIdentity(StrPath));
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.gathered.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const std::string path = std::move(level.gathered[level.next++]);
+        const std::optional<DirectoryIdentity> identity = files_.directoryIdentity(path);
+        if (identity && onCurrentPath(*identity)) continue;
+        enter(path, identity);
+    }
+}
+
+bool SearchEngine::FindXls(const std::string& StrFile) {
+    bool found = false;
+    {
+        xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(StrFile);
+        // Clear once the open has returned, whatever its outcome.
+        window_.BlnCanClose = false;
+        if (contents) found = probeWorkbook(contents.value()->bytes(), window_, cells_);
+    }
+    window_.BlnCanClose = true;
+    return found;
+}
+
+}  // namespace sorvanek::search

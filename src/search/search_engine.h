@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "search/cell_matcher.h"
+#include "search/folded_needle.h"
 #include "search/search_window.h"
 
 namespace sorvanek::search {
@@ -24,8 +27,17 @@ public:
     bool FindXls(const std::string& StrFile);   // the probe of one workbook
 
 private:
+    bool inputsAccepted();
+    bool isNestedRoot(std::size_t position, const std::string& root);
+    void listFlat(const std::string& directory);
+    std::vector<std::string> listForWalk(const std::string& directory);
+    bool isCandidate(const std::string& name);
+    void examine(const std::string& directory, const std::string& name);
+
     SearchWindow& window_;
     FileSystem& files_;
+    FoldedNeedle nameFilter_;
+    CellMatcher cells_;
 };
 
 // The file system of the platform the program runs on.

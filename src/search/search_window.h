@@ -16,7 +16,9 @@ public:
     virtual ~SearchWindow() = default;
 
     // The two window-level flags: the stop request, and whether the window
-    // may close (cleared while a workbook probe runs).
+    // may close (cleared while a workbook probe runs). A window that accepts
+    // a close while a run yields sets BlnStop, so that the run ends as a
+    // stopped run does before it touches the window again.
     bool BlnStop = false;
     bool BlnCanClose = false;
 

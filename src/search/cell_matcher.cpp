@@ -1,0 +1,73 @@
+#include "search/cell_matcher.h"
+
+#include <string_view>
+
+namespace sorvanek::search {
+
+namespace {
+
+// Every character that the folded text of a value of each kind can hold, as
+// xls::appendCellText writes them: numbers as %.15G (an exponent "E+"/"E-";
+// INF and NAN for values that no spreadsheet stores but a file may), dates
+// as y/m/d h:mm:ss or, out of the calendar's range, as numbers; True and
+// False; the error texts. A folded keyword with any other character cannot
+// be contained in such a text, so the value need not be turned into text.
+constexpr std::string_view kNumberCharacters = "0123456789+-.einfa";
+constexpr std::string_view kDateCharacters = "0123456789+-.einfa/: ";
+constexpr std::string_view kBooleanCharacters = "truefals";
+constexpr std::string_view kErrorCharacters = "#null!div/0valuerefnam?";
+
+bool onlyCharactersOf(std::string_view text, std::string_view alphabet) {
+    return text.find_first_not_of(alphabet) == std::string_view::npos;
+}
+
+// Shared strings are remembered by index up to this many; a workbook that
+// refers to more (far beyond real ones) has its later strings tested per cell.
+constexpr std::uint32_t kRememberedSharedStrings = std::uint32_t{1} << 24;
+
+}  // namespace
+
+void CellMatcher::beginWorkbook() { sharedAnswers_.clear(); }
+
+void CellMatcher::keywordChanged() {
+    const std::string& folded = keyword_.folded();
+    numberCouldMatch_ = onlyCharactersOf(folded, kNumberCharacters);
+    dateCouldMatch_ = onlyCharactersOf(folded, kDateCharacters);
+    booleanCouldMatch_ = onlyCharactersOf(folded, kBooleanCharacters);
+    errorCouldMatch_ = onlyCharactersOf(folded, kErrorCharacters);
+    sharedAnswers_.clear();
+}
+
+bool CellMatcher::kindCouldMatch(xls::CellKind kind) const {
+    switch (kind) {
+        case xls::CellKind::Text: return true;
+        case xls::CellKind::Number: return numberCouldMatch_;
+        case xls::CellKind::Date: return dateCouldMatch_;
+        case xls::CellKind::Boolean: return booleanCouldMatch_;
+        case xls::CellKind::Error: return errorCouldMatch_;
+    }
+    return true;
+}
+
+bool CellMatcher::sharedStringMatches(const xls::Cell& cell) {
+    const std::uint32_t index = cell.sharedString;
+    if (index >= kRememberedSharedStrings) return keyword_.isContainedIn(cell.text);
+    if (index >= sharedAnswers_.size()) sharedAnswers_.resize(std::size_t{index} + 1, Answer::Unknown);
+    Answer& answer = sharedAnswers_[index];
+    if (answer == Answer::Unknown) answer = keyword_.isContainedIn(cell.text) ? Answer::Yes : Answer::No;
+    return answer == Answer::Yes;
+}
+
+bool CellMatcher::matches(const xls::Cell& cell, const std::string& keyword) {
+    if (keyword_.update(keyword)) keywordChanged();
+    if (!kindCouldMatch(cell.kind)) return false;
+    if (cell.kind == xls::CellKind::Text) {
+        if (cell.sharedString != xls::kNoSharedString) return sharedStringMatches(cell);
+        return keyword_.isContainedIn(cell.text);
+    }
+    text_.clear();
+    xls::appendCellText(cell, text_);
+    return keyword_.isContainedIn(text_);
+}
+
+}  // namespace sorvanek::search

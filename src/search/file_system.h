@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "xls/error.h"
+
+namespace sorvanek::search {
+
+// The separator of the platform's path texts. A directory path ends with it;
+// a full path is a directory path followed directly by an entry name.
+#if defined(_WIN32)
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// Attribute bits of a directory entry, with the values of the FAT and NTFS
+// attribute words, whatever the platform keeps underneath.
+using Attributes = std::uint32_t;
+inline constexpr Attributes kReadOnly = 1;
+inline constexpr Attributes kHidden = 2;
+inline constexpr Attributes kSystem = 4;
+inline constexpr Attributes kDirectory = 16;
+inline constexpr Attributes kArchive = 32;
+
+// Whether a listing that asks for `requested` returns an entry carrying
+// `carried`: every hidden, system and directory bit that the entry carries
+// must have been asked for; read-only and archive never keep an entry out.
+constexpr bool listingSelects(Attributes carried, Attributes requested) {
+    constexpr Attributes kSelecting = kHidden | kSystem | kDirectory;
+    return (carried & kSelecting & ~requested) == 0;
+}
+
+// Which directory a path leads to, links followed: two paths with the same
+// identity name the same directory.
+struct DirectoryIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const DirectoryIdentity&, const DirectoryIdentity&) = default;
+};
+
+// A file's bytes, held while a workbook is read.
+class FileContents {
+public:
+    virtual ~FileContents() = default;
+    virtual std::span<const std::uint8_t> bytes() const = 0;
+};
+
+// What the search needs of the disk. Paths are the platform's narrow paths:
+// bytes on POSIX (not necessarily UTF-8), UTF-8 on Windows. A name or path
+// that the file system handed out is given back to it unchanged.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Starts a listing of `directory` (ending in kPathSeparator) and returns
+    // the name of its first entry that listingSelects() lets through, or the
+    // empty text when there is none or the directory cannot be listed. The
+    // entries come in the order the file system keeps them, "." and ".."
+    // (directories) included where it has them. Only one listing is open at
+    // a time: starting one ends the one in progress.
+    virtual std::string startListing(const std::string& directory, Attributes requested) = 0;
+
+    // The next selected entry of the listing in progress; empty at its end.
+    virtual std::string nextEntry() = 0;
+
+    // The attribute bits of the entry at `path`; nothing when no entry can be
+    // found under that path.
+    virtual std::optional<Attributes> attributes(const std::string& path) = 0;
+
+    // The identity of the directory that `path` leads to; nothing when it
+    // leads to none or cannot be resolved.
+    virtual std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) = 0;
+
+    // Whether `path` lies at or below the directory path `directory` (both
+    // ending in kPathSeparator), compared as this file system compares
+    // names: byte for byte where names are case-sensitive.
+    virtual bool isWithin(const std::string& path, const std::string& directory) const = 0;
+
+    // The bytes of the regular file at `path`, or why they cannot be had. It
+    // never blocks on a FIFO, device or socket.
+    virtual xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) = 0;
+};
+
+}  // namespace sorvanek::search

@@ -1,0 +1,19 @@
+#include "search/folded_needle.h"
+
+namespace sorvanek::search {
+
+bool FoldedNeedle::update(const std::string& text) {
+    if (text == text_) return false;
+    text_ = text;
+    folder_.fold(text_, folded_);
+    return true;
+}
+
+bool FoldedNeedle::isContainedIn(std::string_view text) {
+    if (text.empty()) return false;
+    if (folded_.empty()) return true;
+    folder_.fold(text, scratch_);
+    return scratch_.find(folded_) != std::string::npos;
+}
+
+}  // namespace sorvanek::search

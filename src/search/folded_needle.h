@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "search/text_fold.h"
+
+namespace sorvanek::search {
+
+// A text looked for inside other texts (the keyword, the name filter), kept
+// in folded form: folded once, and again only when its text has changed.
+//
+// Containment: a text contains the needle when its folded form holds the
+// needle's folded form somewhere. An empty text never contains anything; an
+// empty needle is contained in every other text.
+class FoldedNeedle {
+public:
+    // Takes `text` as the needle. True when it differs from the one before,
+    // which is when it is folded anew.
+    bool update(const std::string& text);
+
+    const std::string& folded() const { return folded_; }
+
+    // Whether `text` contains the needle.
+    bool isContainedIn(std::string_view text);
+
+private:
+    std::string text_;
+    std::string folded_;
+    std::string scratch_;
+    TextFolder folder_;
+};
+
+}  // namespace sorvanek::search

@@ -1,0 +1,185 @@
+#include "search/text_fold.h"
+
+#include <unicode/unorm2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace sorvanek::search {
+
+namespace {
+
+const UNormalizer2* nfkcCaseFolding() {
+    static const UNormalizer2* const normalizer = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* instance = unorm2_getNFKCCasefoldInstance(&status);
+        return U_SUCCESS(status) ? instance : nullptr;
+    }();
+    return normalizer;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence at text[at] and its code
+// point; 0 when the bytes there are no such sequence (overlong forms,
+// surrogates and values past U+10FFFF included).
+std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
+    const std::size_t left = text.size() - at;
+    const std::uint8_t lead = byte(0);
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    codePoint = (codePoint << 6) | (byte(1) & 0x3Fu);
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!isContinuation(byte(i))) return 0;
+        codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
+    }
+    return length;
+}
+
+void appendUtf16(char32_t codePoint, std::u16string& out) {
+    if (codePoint < 0x10000) {
+        out.push_back(static_cast<char16_t>(codePoint));
+        return;
+    }
+    codePoint -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+}
+
+void appendUtf8(char32_t codePoint, std::string& out) {
+    const auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+    if (codePoint < 0x80) {
+        put(codePoint);
+    } else if (codePoint < 0x800) {
+        put(0xC0 | (codePoint >> 6));
+        put(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        put(0xE0 | (codePoint >> 12));
+        put(0x80 | ((codePoint >> 6) & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    } else {
+        put(0xF0 | (codePoint >> 18));
+        put(0x80 | ((codePoint >> 12) & 0x3F));
+        put(0x80 | ((codePoint >> 6) & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Katakana (U+30A1..U+30F6 and the iteration marks U+30FD, U+30FE) as the
+// hiragana 0x60 below them. The few katakana without a hiragana twin stay.
+char16_t hiraganaOf(char16_t unit) {
+    if ((unit >= 0x30A1 && unit <= 0x30F6) || unit == 0x30FD || unit == 0x30FE) return static_cast<char16_t>(unit - 0x60);
+    return unit;
+}
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// ICU counts in int32_t; a run beyond that is folded by ASCII rules alone.
+constexpr std::size_t kLongestNormalizedRun = std::numeric_limits<std::int32_t>::max() / 4;
+
+}  // namespace
+
+void TextFolder::fold(std::string_view text, std::string& out) {
+    out.clear();
+    if (isAscii(text)) {
+        out.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
+        return;
+    }
+    // Well-formed runs are normalized as wholes (a combining mark composes
+    // with the letter before it); an ill-formed byte between them is kept.
+    std::size_t runStart = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t codePoint = 0;
+        const std::size_t length = decodeUtf8(text, at, codePoint);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        appendFoldedRun(text.substr(runStart, at - runStart), out);
+        out.push_back(text[at]);
+        ++at;
+        runStart = at;
+    }
+    appendFoldedRun(text.substr(runStart), out);
+}
+
+void TextFolder::appendFoldedRun(std::string_view run, std::string& out) {
+    if (run.empty()) return;
+    const UNormalizer2* normalizer = nfkcCaseFolding();
+    if (normalizer == nullptr || run.size() > kLongestNormalizedRun) {
+        for (const char c : run) out.push_back(lowerAscii(c));
+        return;
+    }
+    source_.clear();
+    for (std::size_t at = 0; at < run.size();) {
+        char32_t codePoint = 0;
+        at += decodeUtf8(run, at, codePoint);  // the run is well-formed: never 0
+        appendUtf16(codePoint, source_);
+    }
+    // Folding can lengthen a text (ß to ss, ligatures): grow once if asked.
+    folded_.resize(source_.size() * 2 + 8);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = unorm2_normalize(normalizer, source_.data(), static_cast<int32_t>(source_.size()),
+                                                folded_.data(), static_cast<int32_t>(folded_.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+            folded_.resize(static_cast<std::size_t>(length));
+            continue;
+        }
+        if (U_FAILURE(status)) {
+            for (const char c : run) out.push_back(lowerAscii(c));
+            return;
+        }
+        folded_.resize(static_cast<std::size_t>(length));
+        break;
+    }
+    for (std::size_t i = 0; i < folded_.size(); ++i) {
+        const char16_t unit = hiraganaOf(folded_[i]);
+        if (isHighSurrogate(unit) && i + 1 < folded_.size() && isLowSurrogate(folded_[i + 1])) {
+            const char32_t codePoint = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{folded_[i + 1]} - 0xDC00);
+            appendUtf8(codePoint, out);
+            ++i;
+        } else {
+            appendUtf8(unit, out);
+        }
+    }
+}
+
+}  // namespace sorvanek::search

@@ -1,0 +1,83 @@
+#include "search/workbook_probe.h"
+
+#include "xls/workbook_reader.h"
+
+namespace sorvanek::search {
+
+namespace {
+
+// The reader hands on only the cells that hold a value; the sink walks the
+// used range position by position and yields for the empty ones in between,
+// as a scan that fetched every cell would.
+class ProbeSink final : public xls::CellSink {
+public:
+    ProbeSink(SearchWindow& window, CellMatcher& matcher) : window_(window), matcher_(matcher) {}
+
+    bool found() const { return found_; }
+
+    xls::Flow beginSheet(const xls::SheetInfo&, const xls::UsedRange& range) override {
+        range_ = range;
+        row_ = 0;
+        col_ = 0;
+        return xls::Flow::Continue;
+    }
+
+    xls::Flow cell(const xls::Cell& cell) override {
+        if (cell.row < range_.firstRow || cell.col < range_.firstCol) return xls::Flow::Continue;
+        const std::uint64_t row = cell.row - range_.firstRow;
+        const std::uint64_t col = cell.col - range_.firstCol;
+        // Outside the used range, or behind the scan: not a cell the scan
+        // comes to (the reader gives neither).
+        if (row >= range_.rowCount || col >= range_.colCount) return xls::Flow::Continue;
+        if (row < row_ || (row == row_ && col < col_)) return xls::Flow::Continue;
+
+        passEmptyCellsUntil(row, col);
+        if (matcher_.matches(cell, window_.keyword())) {
+            found_ = true;
+            return xls::Flow::Stop;
+        }
+        window_.yield();
+        col_ = col + 1;
+        return xls::Flow::Continue;
+    }
+
+    xls::Flow endSheet(const xls::SheetInfo&) override {
+        passEmptyCellsUntil(range_.rowCount, 0);
+        window_.yield();
+        return xls::Flow::Continue;
+    }
+
+private:
+    // Yields for every position from the scan's one up to (row, col), row
+    // ends included; an empty cell never matches.
+    void passEmptyCellsUntil(std::uint64_t row, std::uint64_t col) {
+        const std::uint64_t colCount = range_.colCount;
+        while (row_ < row) {
+            for (; col_ < colCount; ++col_) window_.yield();
+            window_.yield();
+            ++row_;
+            col_ = 0;
+        }
+        for (; col_ < col; ++col_) window_.yield();
+    }
+
+    SearchWindow& window_;
+    CellMatcher& matcher_;
+    xls::UsedRange range_;
+    std::uint64_t row_ = 0;  // the next position of the scan, from the range's top-left
+    std::uint64_t col_ = 0;
+    bool found_ = false;
+};
+
+}  // namespace
+
+bool probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher) {
+    matcher.beginWorkbook();
+    ProbeSink sink(window, matcher);
+    // A workbook that cannot be examined gives no match, whatever the reason;
+    // the cells already met answered for themselves.
+    xls::readWorkbook(workbook, sink);
+    return sink.found();
+}
+
+}  // namespace sorvanek::search

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "search/file_system.h"
+
+namespace sorvanek::search::testing {
+
+// A file system held in memory: directories list their entries in the order
+// they were added (after "." and ".."), every entry carries the attribute
+// bits it was given, and a directory link leads to another directory. Paths
+// use kPathSeparator; "/" alone is the root.
+class MemoryFileSystem final : public FileSystem {
+public:
+    MemoryFileSystem();
+
+    // Each adds an entry to its parent directory, which must exist.
+    void addDirectory(const std::string& path, Attributes extra = 0);
+    void addFile(const std::string& path, std::string contents, Attributes attributes = kArchive);
+    void addDirectoryLink(const std::string& path, const std::string& target);
+    // Removes a directory and everything below it.
+    void remove(const std::string& path);
+    // The attribute query of `path` fails from now on, although it is listed.
+    void failAttributes(const std::string& path);
+
+    std::vector<std::string> listingsStarted;  // the directory paths, in order
+    std::vector<std::string> filesLoaded;
+
+    std::string startListing(const std::string& directory, Attributes requested) override;
+    std::string nextEntry() override;
+    std::optional<Attributes> attributes(const std::string& path) override;
+    std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) override;
+    bool isWithin(const std::string& path, const std::string& directory) const override;
+    xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
+
+private:
+    struct Node {
+        Attributes attributes = 0;
+        std::string contents;
+        std::string linkTarget;          // set for a directory link
+        std::vector<std::string> names;  // of a directory's entries, in order
+        std::uint64_t identity = 0;
+    };
+
+    Node& addEntry(const std::string& path);
+    const Node* find(const std::string& path) const;
+    std::string resolve(const std::string& path) const;
+
+    std::map<std::string, Node> nodes_;  // by resolved path, without a trailing separator
+    std::set<std::string> failingAttributes_;
+    std::uint64_t lastIdentity_ = 0;
+
+    std::vector<std::string> listing_;  // the listing in progress: the selected names left
+    std::size_t listingAt_ = 0;
+};
+
+}  // namespace sorvanek::search::testing

@@ -1,0 +1,78 @@
+#include "scripted_window.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sorvanek::search::testing {
+
+ScriptedWindow::ScriptedWindow() { BlnCanClose = true; }
+
+void ScriptedWindow::at(std::size_t yield, Action action) {
+    const auto later = std::upper_bound(script_.begin(), script_.end(), yield,
+                                        [](std::size_t number, const Step& step) { return number < step.yield; });
+    script_.insert(later, Step{yield, std::move(action)});
+}
+
+void ScriptedWindow::requestClose() {
+    if (!BlnCanClose) {
+        record("close refused");
+        return;
+    }
+    record("close");
+    closed = true;
+    BlnStop = true;
+}
+
+void ScriptedWindow::note(std::string event) { record(std::move(event)); }
+
+std::vector<std::string> ScriptedWindow::log() {
+    record({});
+    return log_;
+}
+
+void ScriptedWindow::record(std::string event) {
+    if (pendingYields_ > 0) log_.push_back("yield " + std::to_string(pendingYields_));
+    pendingYields_ = 0;
+    if (!event.empty()) log_.push_back(std::move(event));
+}
+
+std::optional<std::string> ScriptedWindow::scopeEntry(std::size_t position) const {
+    if (position >= scope.size()) return std::nullopt;
+    return scope[position];
+}
+
+void ScriptedWindow::clearResults() {
+    results.clear();
+    record("clear results");
+}
+
+void ScriptedWindow::appendResult(const std::string& path) {
+    results.push_back(path);
+    record("result " + path);
+}
+
+void ScriptedWindow::setStatus(const std::string& text) {
+    status = text;
+    record("status " + text);
+}
+
+void ScriptedWindow::showNotice(const std::string& text) { record("notice " + text); }
+
+void ScriptedWindow::focusKeyword() { record("focus keyword"); }
+
+void ScriptedWindow::setFindEnabled(bool enabled) {
+    findEnabled = enabled;
+    record(enabled ? "find enabled" : "find disabled");
+}
+
+void ScriptedWindow::yield() {
+    ++yields;
+    ++pendingYields_;
+    if (BlnCanClose) ++yieldsWithCanCloseSet;
+    while (nextStep_ < script_.size() && script_[nextStep_].yield == yields) {
+        Action action = std::move(script_[nextStep_++].action);
+        action(*this);
+    }
+}
+
+}  // namespace sorvanek::search::testing

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/search_window.h"
+
+namespace sorvanek::search::testing {
+
+// A window whose controls are plain members and whose yields follow a
+// script: at chosen yields (counted from 1 over the window's life) it runs
+// actions, as a user pressing Stop or editing an input would. Everything the
+// engine does to it is written to a log; consecutive yields show as one
+// "yield N" line.
+class ScriptedWindow final : public SearchWindow {
+public:
+    using Action = std::function<void(ScriptedWindow&)>;
+
+    ScriptedWindow();
+
+    std::string key;
+    std::string filter;
+    bool subdirectories = false;
+    std::vector<std::string> scope;
+    std::vector<std::string> results;
+    std::string status;
+    bool findEnabled = true;
+
+    // Runs `action` at the yield numbered `yield`.
+    void at(std::size_t yield, Action action);
+
+    // The close request of the window: refused while BlnCanClose is clear,
+    // otherwise accepted, which also stops a run in progress.
+    void requestClose();
+    bool closed = false;
+
+    std::size_t yields = 0;
+    std::size_t yieldsWithCanCloseSet = 0;  // yields at which BlnCanClose was set
+    // The log so far; `note` adds a line of the script's own (what an action did).
+    std::vector<std::string> log();
+    void note(std::string event);
+
+    const std::string& keyword() const override { return key; }
+    const std::string& nameFilter() const override { return filter; }
+    bool recursive() const override { return subdirectories; }
+    std::size_t scopeCount() const override { return scope.size(); }
+    std::optional<std::string> scopeEntry(std::size_t position) const override;
+    void clearResults() override;
+    void appendResult(const std::string& path) override;
+    void setStatus(const std::string& text) override;
+    void showNotice(const std::string& text) override;
+    void focusKeyword() override;
+    void setFindEnabled(bool enabled) override;
+    void yield() override;
+
+private:
+    struct Step {
+        std::size_t yield;
+        Action action;
+    };
+
+    void record(std::string event);
+
+    std::vector<Step> script_;  // in yield order
+    std::size_t nextStep_ = 0;
+    std::size_t pendingYields_ = 0;
+    std::vector<std::string> log_;
+};
+
+}  // namespace sorvanek::search::testing
