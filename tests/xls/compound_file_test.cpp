@@ -12,9 +12,6 @@
 #include "xls/byte_cursor.h"
 
 // The real-world corpus beside the project (see its README).
-#ifndef SORVANEK_CORPUS
-#define SORVANEK_CORPUS SORVANEK_FIXTURES "/../../../shared/corpus"
-#endif
 
 namespace sorvanek::xls {
 namespace {
@@ -484,7 +481,7 @@ std::size_t countEofRecords(std::span<const std::uint8_t> stream, std::size_t wa
 // the BIFF version the oracle saw); bare BIFF files are their own stream;
 // foreign files are no workbook; nothing crashes.
 TEST(OpenWorkbookStream, CorpusFilesGiveTheirStreams) {
-    const std::filesystem::path corpus = SORVANEK_CORPUS;
+    const std::filesystem::path corpus = SORVANEK_CORPUS_DIR;
     std::ifstream oracle(corpus / "oracle.jsonl");
     if (!oracle) GTEST_SKIP() << "no corpus at " << corpus;
 
