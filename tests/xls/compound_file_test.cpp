@@ -11,7 +11,6 @@
 
 #include "xls/byte_cursor.h"
 
-// The real-world corpus beside the project (see its README).
 
 namespace sorvanek::xls {
 namespace {
