@@ -11,7 +11,6 @@
 
 #include "xls/byte_cursor.h"
 
-
 namespace sorvanek::xls {
 namespace {
 
