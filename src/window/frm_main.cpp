@@ -44,6 +44,17 @@ Control* place(QWidget* container, const char* name, const QRect& geometry, Args
     return control;
 }
 
+// Frames in the classic manner: a plain line around, and the caption, if
+// any, set into the top line near its left end.
+QGroupBox* placeFrame(QWidget* container, const char* name, const QRect& geometry, const QString& caption) {
+    auto* frame = place<QGroupBox>(container, name, geometry, caption);
+    const int captionMiddle = caption.isEmpty() ? 0 : frame->fontMetrics().height() / 2;
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+                                        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
+                             .arg(captionMiddle));
+    return frame;
+}
+
 QLabel* placeLabel(QWidget* container, const char* name, int left, int top, const QString& caption) {
     auto* label = place<QLabel>(container, name, twips(left, top, 900, 180), caption);
     label->setTextFormat(Qt::PlainText);
@@ -105,7 +116,7 @@ void FrmMain::buildControls() {
     client->setFixedSize(px(7860), px(6150));
     setCentralWidget(client);
 
-    Frame2 = place<QGroupBox>(client, "Frame2", twips(0, 0, 7815, 1335));
+    Frame2 = placeFrame(client, "Frame2", twips(0, 0, 7815, 1335), QString());
     Label1 = placeLabel(Frame2, "Label1", 240, 360, QStringLiteral("包含文字："));
     txtKey = place<QLineEdit>(Frame2, "txtKey", twips(1200, 240, 3975, 390));
     Label2 = placeLabel(Frame2, "Label2", 240, 960, QStringLiteral("文档名称："));
@@ -113,7 +124,7 @@ void FrmMain::buildControls() {
     CmdFind = placePictureButton(Frame2, "CmdFind", twips(5400, 240, 855, 855), QStringLiteral("查找"), findPicture());
     CmdStop = placePictureButton(Frame2, "CmdStop", twips(6480, 240, 855, 855), QStringLiteral("停止"), stopPicture());
 
-    Frame1 = place<QGroupBox>(client, "Frame1", twips(0, 1440, 7815, 2415), QStringLiteral("搜索范围"));
+    Frame1 = placeFrame(client, "Frame1", twips(0, 1440, 7815, 2415), QStringLiteral("搜索范围"));
     Drive1 = place<DriveList>(Frame1, "Drive1", twips(120, 240, 2655, 300));
     Dir1 = place<DirectoryList>(Frame1, "Dir1", twips(120, 600, 2655, 1560));
     CmdAdd = place<QPushButton>(Frame1, "CmdAdd", twips(3120, 480, 855, 375), QStringLiteral("->"));
@@ -121,7 +132,7 @@ void FrmMain::buildControls() {
     List2 = place<QListWidget>(Frame1, "List2", twips(4200, 240, 3495, 1680));
     ChkSubDir = place<QCheckBox>(Frame1, "ChkSubDir", twips(4200, 2040, 3495, 255), QStringLiteral("包含子目录"));
 
-    Frame3 = place<QGroupBox>(client, "Frame3", twips(0, 3960, 7815, 2175), QStringLiteral("查找结果"));
+    Frame3 = placeFrame(client, "Frame3", twips(0, 3960, 7815, 2175), QStringLiteral("查找结果"));
     List1 = place<QListWidget>(Frame3, "List1", twips(120, 240, 7575, 1830));
 
     StatusBar1 = new QStatusBar(this);

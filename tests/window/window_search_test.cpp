@@ -1,0 +1,252 @@
+// Real searches through the window: the engine on the platform's file system,
+// over copies of fixture workbooks, with Stop, edits and a close during a run.
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "search/file_system.h"
+#include "window/engine_runner.h"
+#include "window_fakes.h"
+
+using namespace sorvanek::window;
+using namespace sorvanek::window::testing;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = SORVANEK_FIXTURES;
+constexpr int kDirectories = 20;
+constexpr int kMatchesPerDirectory = 4;
+
+// The window with the real engine behind Find and Stop.
+struct SearchingWindow {
+    SearchingWindow()
+        : files(sorvanek::search::makePlatformFileSystem()),
+          window(std::make_unique<FrmMain>(engineRunnerFactory(*files), boxes, desktop)) {}
+
+    template <class Control>
+    Control* control(const char* name) const {
+        return window->findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    void addScope(const fs::path& directory) {
+        QVERIFY(control<DirectoryList>("Dir1")->setPath(directory));
+        control<QPushButton>("CmdAdd")->click();
+    }
+
+    QStringList results() const {
+        QStringList texts;
+        const auto* list = control<QListWidget>("List1");
+        for (int row = 0; row < list->count(); ++row) texts.push_back(list->item(row)->text());
+        return texts;
+    }
+
+    void find() { control<QToolButton>("CmdFind")->click(); }
+
+    // Calls `act` once, at the window's next turn after the first match.
+    void onFirstMatch(std::function<void()> act) {
+        auto* list = control<QListWidget>("List1");
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window.get(),
+                         [act = std::move(act), done = false]() mutable {
+                             if (done) return;
+                             done = true;
+                             QTimer::singleShot(0, act);
+                         });
+    }
+
+    RecordingBoxes boxes;
+    RecordingDesktop desktop;
+    std::unique_ptr<sorvanek::search::FileSystem> files;
+    std::unique_ptr<FrmMain> window;
+};
+
+QString text(const fs::path& path) { return QString::fromStdString(path.native()); }
+
+}  // namespace
+
+class WindowSearchTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        tree = std::make_unique<QTemporaryDir>();
+        QVERIFY(tree->isValid());
+        root = fs::path(tree->path().toStdString());
+        // d00 ... d19, each with matching workbooks, one that does not match,
+        // a file that only looks like a workbook, and a subdirectory.
+        for (int d = 0; d < kDirectories; ++d) {
+            const fs::path dir = root / QStringLiteral("d%1").arg(d, 2, 10, QChar('0')).toStdString();
+            fs::create_directories(dir / "子目录");
+            for (int m = 0; m < kMatchesPerDirectory; ++m) {
+                fs::copy_file(kFixtures / "xlwt-basic.xls", dir / ("报表 " + std::to_string(m) + ".xls"));
+            }
+            fs::copy_file(kFixtures / "lo-biff8.xls", dir / "other.xls");
+            fs::copy_file(kFixtures / "not-a-workbook-text.xls", dir / "text.xls");
+            fs::copy_file(kFixtures / "xlwt-basic.xls", dir / "子目录" / "below.XLS");
+        }
+        w = std::make_unique<SearchingWindow>();
+        w->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window.get()));
+    }
+    void cleanup() {
+        w.reset();
+        tree.reset();
+    }
+
+    void aFlatSearchListsTheMatchesOfEachDirectory() {
+        w->addScope(root / "d00");
+        w->control<QLineEdit>("txtKey")->setText(QStringLiteral("你好"));
+        w->find();
+        QStringList expected;
+        for (int m = 0; m < kMatchesPerDirectory; ++m) {
+            expected.push_back(text(root / "d00" / ("报表 " + std::to_string(m) + ".xls")));
+        }
+        QStringList found = w->results();
+        found.sort();
+        QCOMPARE(found, expected);
+        QVERIFY(w->control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+        QVERIFY(w->control<QToolButton>("CmdFind")->isEnabled());
+        QVERIFY(w->window->BlnStop);
+        QVERIFY(w->window->BlnCanClose);
+        QVERIFY(w->boxes.shown.empty());
+    }
+
+    void theSubdirectoryBoxMakesItRecursiveAndTheNameFilterNarrows() {
+        w->addScope(root / "d01");
+        w->control<QLineEdit>("txtKey")->setText(QStringLiteral("hello"));
+        w->control<QLineEdit>("txtFileName")->setText(QStringLiteral("below"));
+        w->control<QCheckBox>("ChkSubDir")->setChecked(true);
+        w->find();
+        QCOMPARE(w->results(), QStringList{text(root / "d01" / "子目录" / "below.XLS")});
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("withScope");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("blank inputs") << "   " << true << "请输入搜索条件？";
+        QTest::newRow("blank inputs, empty scope") << "" << false << "请输入搜索条件？";
+        QTest::newRow("empty scope") << "你好" << false << "请选择搜索范围？";
+    }
+
+    void refusals() {
+        QFETCH(QString, keyword);
+        QFETCH(bool, withScope);
+        QFETCH(QString, notice);
+        if (withScope) w->addScope(root / "d00");
+        w->window->appendResult("/earlier/result.xls");
+        w->control<QLineEdit>("txtKey")->setText(keyword);
+        w->control<QCheckBox>("ChkSubDir")->setFocus();
+        w->find();
+        QCOMPARE(w->results(), QStringList());
+        QCOMPARE(w->boxes.shown.size(), std::size_t{1});
+        QCOMPARE(w->boxes.shown.front().text, notice);
+        QCOMPARE(w->boxes.shown.front().title, QStringLiteral("Sorvanek"));
+        QCOMPARE(w->boxes.shown.front().icon, QMessageBox::Information);
+        QVERIFY(w->control<QToolButton>("CmdFind")->isEnabled());
+        const bool keywordFocused = QApplication::focusWidget() == w->control<QLineEdit>("txtKey");
+        QCOMPARE(keywordFocused, notice == QStringLiteral("请输入搜索条件？"));
+    }
+
+    void stopEndsTheRunAfterTheDirectoryBeingListed() {
+        for (int d = 0; d < kDirectories; ++d) w->addScope(root / QStringLiteral("d%1").arg(d, 2, 10, QChar('0')).toStdString());
+        w->control<QLineEdit>("txtKey")->setText(QStringLiteral("你好"));
+        bool findDisabledDuringRun = false;
+        w->onFirstMatch([&] {
+            findDisabledDuringRun = !w->control<QToolButton>("CmdFind")->isEnabled();
+            QTest::mouseClick(w->control<QToolButton>("CmdStop"), Qt::LeftButton);
+        });
+        w->find();
+        QVERIFY(findDisabledDuringRun);
+        const QStringList found = w->results();
+        // A flat listing runs to its end, so whole directories are found, in
+        // scope order, and the run ended well before the last one.
+        QCOMPARE(found.size() % kMatchesPerDirectory, 0);
+        QVERIFY(found.size() < kDirectories * kMatchesPerDirectory);
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            const QString dir = QStringLiteral("/d%1/").arg(i / kMatchesPerDirectory, 2, 10, QChar('0'));
+            QVERIFY2(found[i].contains(dir), qPrintable(found[i]));
+        }
+        QVERIFY(w->window->BlnStop);
+        QVERIFY(w->control<QToolButton>("CmdFind")->isEnabled());
+        QVERIFY(w->control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+    }
+
+    void editsDuringARunTakeEffectAtTheNextRead_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("keyword changed, results cleared") << "keyword";
+        QTest::newRow("scope entry appended") << "scope";
+        QTest::newRow("subdirectory box ticked") << "mode";
+    }
+
+    void editsDuringARunTakeEffectAtTheNextRead() {
+        QFETCH(QString, edit);
+        for (int d = 0; d < kDirectories; ++d) w->addScope(root / QStringLiteral("d%1").arg(d, 2, 10, QChar('0')).toStdString());
+        w->control<QLineEdit>("txtKey")->setText(QStringLiteral("你好"));
+        w->onFirstMatch([&] {
+            if (edit == "keyword") {
+                w->control<QLineEdit>("txtKey")->setText(QStringLiteral("no cell says this"));
+                w->window->findChild<QAction*>(QStringLiteral("mnuClear"))->trigger();
+            } else if (edit == "scope") {
+                w->addScope(root / "d00" / "子目录");
+            } else {
+                w->control<QCheckBox>("ChkSubDir")->setChecked(true);
+            }
+        });
+        w->find();
+        const QStringList found = w->results();
+        const auto below = [&](int d) {
+            return found.contains(text(root / QStringLiteral("d%1").arg(d, 2, 10, QChar('0')).toStdString() / "子目录" /
+                                       "below.XLS"));
+        };
+        if (edit == "keyword") {
+            // Gone with the clearing, and nothing matched the new keyword.
+            QCOMPARE(found, QStringList());
+        } else if (edit == "scope") {
+            // The appended entry lies past the last position the run visits.
+            QCOMPARE(w->control<QListWidget>("List2")->count(), kDirectories + 1);
+            QCOMPARE(found.size(), kDirectories * kMatchesPerDirectory);
+            QVERIFY(!below(0));
+        } else {
+            // The mode is read once per scope entry: the first was listed
+            // flat, the last was walked.
+            QVERIFY(!below(0));
+            QVERIFY(below(kDirectories - 1));
+        }
+    }
+
+    void closingDuringARunEndsTheProgramOnlyAfterTheRun() {
+        for (int d = 0; d < kDirectories; ++d) w->addScope(root / QStringLiteral("d%1").arg(d, 2, 10, QChar('0')).toStdString());
+        w->control<QLineEdit>("txtKey")->setText(QStringLiteral("你好"));
+        // Asked again and again, as a user would: refused while a probe
+        // holds a workbook, accepted at the first turn between probes or
+        // after the run.
+        QTimer asking;
+        connect(&asking, &QTimer::timeout, w->window.get(), &QWidget::close);
+        w->onFirstMatch([&] { asking.start(1); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        QTimer::singleShot(0, w->control<QToolButton>("CmdFind"), &QToolButton::click);
+        QCOMPARE(QApplication::exec(), 0);
+        asking.stop();
+        QVERIFY(!w->window->isVisible());
+        // The run had ended, completed or stopped, before the loop did.
+        QVERIFY(w->window->BlnStop);
+        QVERIFY(w->window->BlnCanClose);
+        QVERIFY(w->control<QToolButton>("CmdFind")->isEnabled());
+        QVERIFY(w->control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+        QVERIFY(w->results().size() <= kDirectories * kMatchesPerDirectory);
+        // A stopped flat run still finishes the directory it was listing.
+        QCOMPARE(w->results().size() % kMatchesPerDirectory, 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> tree;
+    fs::path root;
+    std::unique_ptr<SearchingWindow> w;
+};
+
+QTEST_MAIN(WindowSearchTest)
+#include "window_search_test.moc"
