@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint8_t kBiff2XfFromIxfe = 63;
 constexpr std::size_t kMulRkEntrySize = 6;  // XF index and RK value
+constexpr std::size_t kLastColumn = 0xFFFF;
 
 // RK: a number in 30 bits, either an integer or the high bits of a double,
 // possibly to be divided by 100.
@@ -131,8 +132,8 @@ Flow CellDecoder::stringResult(const Record& record, RecordReader& records, Cell
     awaitingString_ = false;
     text_.clear();
     if (record.opcode == opcode::kString && globals_.biffVersion >= 8) {
-        const std::vector<Fragment> fragments = collectContinued(record, records);
-        FragmentCursor cursor(fragments);
+        collectContinued(record, records, fragments_);
+        FragmentCursor cursor(fragments_);
         if (!cursor.readUnicodeString(text_)) {
             fault("short STRING record");
             return Flow::Continue;
@@ -192,7 +193,11 @@ Flow CellDecoder::mulRk(const Record& record, CellSink& cells) {
         fault("MULRK record of a wrong size");
         return Flow::Continue;
     }
-    const std::size_t count = entryBytes / kMulRkEntrySize;
+    std::size_t count = entryBytes / kMulRkEntrySize;
+    if (firstCol + count - 1 > kLastColumn) {
+        fault("MULRK record runs past the last column");
+        count = kLastColumn - firstCol + 1;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         at.col = static_cast<std::uint16_t>(firstCol + i);
         at.xf = cursor.u16();

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "xls/byte_cursor.h"
 #include "xls/cell.h"
+#include "xls/continued_record.h"
 #include "xls/record_reader.h"
 #include "xls/workbook_globals.h"
 #include "xls/workbook_reader.h"
@@ -54,6 +56,7 @@ private:
     bool awaitingString_ = false;
     Position stringFor_;
     std::string text_;  // reused for every text cell
+    std::vector<Fragment> fragments_;  // reused for every STRING record
 };
 
 }  // namespace sorvanek::xls

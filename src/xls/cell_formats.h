@@ -14,7 +14,7 @@ public:
     void addFormat(std::uint16_t formatIndex, std::string formatString);
     // XF records are numbered in the order they come.
     void addXf(std::uint16_t formatIndex) { xfFormats_.push_back(formatIndex); }
-    std::uint16_t xfCount() const { return static_cast<std::uint16_t>(xfFormats_.size()); }
+    bool empty() const { return xfFormats_.empty(); }
 
     // Resolves every XF once all FORMAT and XF records are in.
     void finish();

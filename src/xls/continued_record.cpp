@@ -14,11 +14,10 @@ constexpr std::uint8_t kRichText = 0x08;
 constexpr std::size_t kRichRunSize = 4;
 }  // namespace
 
-std::vector<Fragment> collectContinued(const Record& first, RecordReader& records) {
-    std::vector<Fragment> fragments{first.body};
+void collectContinued(const Record& first, RecordReader& records, std::vector<Fragment>& fragments) {
+    fragments.assign(1, first.body);
     Record record;
     while (records.peekOpcode() == opcode::kContinue && records.next(record)) fragments.push_back(record.body);
-    return fragments;
 }
 
 FragmentCursor::FragmentCursor(std::span<const Fragment> fragments) : fragments_(fragments) {

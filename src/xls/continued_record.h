@@ -13,8 +13,9 @@ namespace sorvanek::xls {
 using Fragment = std::span<const std::uint8_t>;
 
 // The body of a record together with the bodies of the CONTINUE records
-// that follow it (SST, long STRING results).
-std::vector<Fragment> collectContinued(const Record& first, RecordReader& records);
+// that follow it (SST, long STRING results), into `fragments` (cleared
+// first, so that one vector serves every record).
+void collectContinued(const Record& first, RecordReader& records, std::vector<Fragment>& fragments);
 
 // Reads across the fragments of a continued record as if they were one
 // body, except for BIFF8 text: when the characters of a string go on in the

@@ -50,7 +50,8 @@ bool cellSpan(const Record& record, Span& span) {
     const std::size_t count = (body.size() - 6) / entrySize;
     span.row = loadLE16(body.data());
     span.firstCol = loadLE16(body.data() + 2);
-    span.lastCol = span.firstCol + static_cast<std::uint32_t>(count) - 1;
+    // Columns are 16-bit: the decoder drops entries beyond the last one.
+    span.lastCol = static_cast<std::uint32_t>(std::min<std::size_t>(span.firstCol + count - 1, 0xFFFF));
     return true;
 }
 

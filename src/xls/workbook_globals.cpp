@@ -243,7 +243,8 @@ void GlobalsParser::onSheetHeader(const Record& record) {
 }
 
 void GlobalsParser::onSharedStrings(const Record& record) {
-    const std::vector<Fragment> fragments = collectContinued(record, records_);
+    std::vector<Fragment> fragments;
+    collectContinued(record, records_, fragments);
     if (!globals_.sharedStrings.decode(fragments)) {
         fault(record, ("shared-string table ends early, after " + std::to_string(globals_.sharedStrings.size()) +
                        " strings")

@@ -42,6 +42,20 @@ private:
     std::map<std::size_t, std::size_t> ranges_;  // begin -> end
 };
 
+// The sheets of a BIFF4 workbook carry their own formats, as BIFF4 files of
+// one sheet do; what a sheet lacks it takes from the workbook.
+std::optional<Error> readBiff4SheetGlobals(std::span<const std::uint8_t> stream, std::size_t offset,
+                                           const WorkbookGlobals& workbook, WorkbookGlobals& sheet, CellSink& sink) {
+    sheet.codepage = workbook.codepage;
+    sheet.date1904 = workbook.date1904;
+    RecordReader records(stream, offset);
+    if (offset < stream.size() && readBof(records)) {
+        if (auto error = readWorkbookGlobals(records, workbook.biffVersion, sheet, sink)) return error;
+    }
+    if (sheet.formats.empty()) sheet.formats = workbook.formats;
+    return std::nullopt;
+}
+
 std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGlobals& globals, CellSink& sink) {
     ReadRanges read;
     std::uint32_t reported = 0;
@@ -55,7 +69,14 @@ std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGl
             continue;
         }
         const SheetInfo info{reported, entry.name, entry.visibility};
-        const SheetRead sheet = readWorksheet(stream, entry.offset, info, globals, where, sink);
+        std::optional<WorkbookGlobals> biff4Sheet;
+        if (globals.biffVersion <= 4) {
+            if (auto error = readBiff4SheetGlobals(stream, entry.offset, globals, biff4Sheet.emplace(), sink)) {
+                return error;
+            }
+        }
+        WorkbookGlobals& sheetGlobals = biff4Sheet ? *biff4Sheet : globals;
+        const SheetRead sheet = readWorksheet(stream, entry.offset, info, sheetGlobals, where, sink);
         if (sheet.outcome == SheetOutcome::Stopped) return std::nullopt;
         if (sheet.outcome == SheetOutcome::Reported) ++reported;
         read.add(entry.offset, sheet.end);
