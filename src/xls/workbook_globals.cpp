@@ -163,14 +163,17 @@ void GlobalsParser::onRecord(const Record& record) {
 }
 
 void GlobalsParser::onFormat(const Record& record) {
+    // The record's number tells its layout; some writers put the BIFF2-3
+    // one into later versions.
     ByteCursor cursor(record.body);
     std::uint16_t index = implicitFormatIndex_++;
-    if (biff_ >= 5) {
+    const bool format2 = record.opcode == opcode::kFormat2;
+    if (!format2 && biff_ >= 5) {
         index = cursor.u16();
-    } else if (record.opcode == opcode::kFormat) {
+    } else if (!format2) {
         cursor.skip(2);  // BIFF4: a field that is not the index
     }
-    if (biff_ >= 8) {
+    if (!format2 && biff_ >= 8) {
         std::string text;
         const Fragment body = cursor.rest();
         FragmentCursor strings(std::span<const Fragment>(&body, 1));
