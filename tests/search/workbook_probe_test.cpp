@@ -1,0 +1,224 @@
+// The probe on real workbooks: where it finds the keyword, how many yields
+// that took (R * C + R + 1 per worksheet passed over), and what it makes of
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fixture_bytes.h"
+#include "scripted_window.h"
+#include "search/cell_matcher.h"
+#include "search/posix_file_system.h"
+#include "search/search_engine.h"
+#include "xls/workbook_reader.h"
+
+namespace sorvanek::search {
+namespace {
+
+using testing::fixtureBytes;
+using testing::fixturePath;
+using testing::ScriptedWindow;
+
+// Yields of the worksheets of xlwt-basic.xls passed over without a match:
+// Text 9x2, Numbers 10x4, Dates 12x1, Flags 9x1, Hidden 1x1, VeryHidden 1x1,
+// Offset D5:F7, Empty (no used range), 数据 1x2.
+constexpr std::size_t kText = 9 * 2 + 9 + 1;
+constexpr std::size_t kNumbers = 10 * 4 + 10 + 1;
+constexpr std::size_t kDates = 12 * 1 + 12 + 1;
+constexpr std::size_t kFlags = 9 * 1 + 9 + 1;
+constexpr std::size_t kOneCell = 1 * 1 + 1 + 1;
+constexpr std::size_t kOffset = 3 * 3 + 3 + 1;
+constexpr std::size_t kEmpty = 1;
+constexpr std::size_t kData = 1 * 2 + 1 + 1;
+constexpr std::size_t kBeforeHidden = kText + kNumbers + kDates + kFlags;
+constexpr std::size_t kBeforeOffset = kBeforeHidden + 2 * kOneCell;
+constexpr std::size_t kBasicWhole = kBeforeOffset + kOffset + kEmpty + kData;
+// lo-biff8.xls: Formulas 7x2, Formats 6x2, Hidden 1x1.
+constexpr std::size_t kFormulas = 7 * 2 + 7 + 1;
+constexpr std::size_t kFormats = 6 * 2 + 6 + 1;
+// xlwt-wide.xls: one worksheet A1:IV65536.
+constexpr std::size_t kWideRow = 256 + 1;
+
+struct ProbeCase {
+    const char* name;
+    const char* fixture;
+    const char* keyword;
+    bool found;
+    std::size_t yields;
+};
+
+class Probe : public ::testing::TestWithParam<ProbeCase> {
+protected:
+    PosixFileSystem files;
+    ScriptedWindow window;
+    SearchEngine engine{window, files};
+};
+
+TEST_P(Probe, FindsTheKeywordAfterTheYieldsOfEveryCellBeforeIt) {
+    const ProbeCase& c = GetParam();
+    window.key = c.keyword;
+
+    EXPECT_EQ(engine.FindXls(fixturePath(c.fixture)), c.found);
+    EXPECT_EQ(window.yields, c.yields);
+    EXPECT_EQ(window.yieldsWithCanCloseSet, 0u);
+    EXPECT_TRUE(window.BlnCanClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Probe,
+    ::testing::Values(
+        ProbeCase{"FirstCellWithoutAYield", "xlwt-basic.xls", "Hello", true, 0},
+        ProbeCase{"LetterCaseIgnored", "xlwt-basic.xls", "hELLO", true, 0},
+        ProbeCase{"FullWidthIgnored", "xlwt-basic.xls", "ＨＥＬＬＯ", true, 0},
+        ProbeCase{"EmptyKeywordMatchesTheFirstValue", "xlwt-basic.xls", "", true, 0},
+        ProbeCase{"SpacesAreKeptInTheKeyword", "xlwt-basic.xls", "  ", true, 6 * 3},
+        ProbeCase{"DateComparedAsItsValueText", "xlwt-basic.xls", "2024/2/29", true, kText + kNumbers},
+        ProbeCase{"HiddenSheet", "xlwt-basic.xls", "secret in hidden", true, kBeforeHidden},
+        ProbeCase{"VeryHiddenSheet", "xlwt-basic.xls", "very hidden", true, kBeforeHidden + kOneCell},
+        ProbeCase{"BlockFurtherDownStartsAtItsOwnCorner", "xlwt-basic.xls", "block start", true, kBeforeOffset},
+        ProbeCase{"LastCellOfABlock", "xlwt-basic.xls", "corner", true, kBeforeOffset + 3 + 1 + 3 + 1 + 2},
+        ProbeCase{"SheetNamedInChinese", "xlwt-basic.xls", "中文工作表", true,
+                  kBeforeOffset + kOffset + kEmpty},
+        ProbeCase{"NoMatchYieldsForEveryCellRowAndSheet", "xlwt-basic.xls", "no such text", false, kBasicWhole},
+        ProbeCase{"LastCellOfTheLastSheet", "lo-biff8.xls", "secret in hidden sheet", true, kFormulas + kFormats},
+        ProbeCase{"PercentComparedAsItsValue", "lo-biff8.xls", "0.25", true, kFormulas + 3 + 3 + 1},
+        ProbeCase{"PercentDisplayIsNotLookedAt", "lo-biff8.xls", "25%", false, kFormulas + kFormats + kOneCell},
+        ProbeCase{"FormulaNumber", "lo-biff8.xls", "5.5", true, 6 * 3 + 1},
+        ProbeCase{"Logical", "lo-biff8.xls", "TRUE", true, 2 * 3 + 1},
+        ProbeCase{"ErrorValue", "lo-biff8.xls", "#div/0!", true, 3 * 3 + 1},
+        ProbeCase{"LegacyCodePage", "gnumeric-biff7-cp936.xls", "汉字编码", true, 1},
+        ProbeCase{"RowsBeyondSixteenBits", "xlwt-wide.xls", "last row", true, 65535 * kWideRow},
+        ProbeCase{"LastCellOfTheGrid", "xlwt-wide.xls", "corner", true, 65535 * kWideRow + 255},
+        ProbeCase{"UnreadableCellBeforeTheKeyword", "sst-index-out-of-range.xls", "Hello", true, 8 * 3},
+        ProbeCase{"Truncated", "truncated.xls", "Hello", false, 0},
+        ProbeCase{"CyclicSectorChain", "cyclic-fat.xls", "Hello", false, 0},
+        ProbeCase{"SectorOutOfRange", "fat-sector-out-of-range.xls", "Hello", false, 0},
+        ProbeCase{"NoWorkbookStream", "no-workbook-stream.xls", "Hello", false, 0},
+        ProbeCase{"ZipArchive", "not-a-workbook-zip.xls", "", false, 0},
+        ProbeCase{"Html", "not-a-workbook-html.xls", "", false, 0},
+        ProbeCase{"Text", "not-a-workbook-text.xls", "", false, 0},
+        ProbeCase{"EmptyFile", "empty.xls", "", false, 0},
+        ProbeCase{"NoSuchFile", "no-such-file.xls", "", false, 0},
+        ProbeCase{"Directory", ".", "", false, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ProbeDuringYields, KeywordEditedMidScanIsUsedFromTheNextCellOn) {
+    PosixFileSystem files;
+    ScriptedWindow window;
+    SearchEngine engine(window, files);
+    window.key = "no such text";
+    // After Text!A1 "Hello" was compared with the old text; A9 holds the
+    // same shared string and must be compared anew.
+    window.at(1, [](ScriptedWindow& w) { w.key = "hello"; });
+
+    EXPECT_TRUE(engine.FindXls(fixturePath("xlwt-basic.xls")));
+    EXPECT_EQ(window.yields, 8u * 3);
+}
+
+TEST(ProbeDuringYields, StopAndCloseRequestsDoNotCutTheProbeShort) {
+    PosixFileSystem files;
+    ScriptedWindow window;
+    SearchEngine engine(window, files);
+    window.key = "secret in hidden";
+    window.at(1, [&](ScriptedWindow& w) {
+        engine.stop();
+        w.requestClose();
+    });
+
+    EXPECT_TRUE(engine.FindXls(fixturePath("xlwt-basic.xls")));
+    EXPECT_EQ(window.yields, kBeforeHidden);
+    EXPECT_EQ(window.log(), (std::vector<std::string>{"yield 1", "close refused", "yield 122"}));
+    EXPECT_TRUE(window.BlnCanClose);
+}
+
+// Every character of a number's, date's, logical's or error's text must be
+// one the matcher expects in such a text, or it would skip a cell that holds
+// the keyword: each text, each of its characters and its upper-case form
+// must match.
+void expectEveryPartMatches(const xls::Cell& cell) {
+    const std::string text = xls::cellText(cell);
+    CellMatcher matcher;
+    matcher.beginWorkbook();
+    std::vector<std::string> keywords = {text};
+    for (const char c : text) {
+        keywords.emplace_back(1, c);
+        if (c >= 'a' && c <= 'z') keywords.emplace_back(1, static_cast<char>(c - 'a' + 'A'));
+        if (c >= 'A' && c <= 'Z') keywords.emplace_back(1, static_cast<char>(c - 'A' + 'a'));
+    }
+    for (const std::string& keyword : keywords) EXPECT_TRUE(matcher.matches(cell, keyword)) << text << " / " << keyword;
+}
+
+TEST(CellMatcher, ValueTextsOfEveryKindAreLookedInto) {
+    std::vector<xls::Cell> cells;
+    for (const double number : {0.0, -7.0, 3.14159, 1e20, -1.5e-7, 1e308, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        xls::Cell cell;
+        cell.kind = xls::CellKind::Number;
+        cell.number = number;
+        cells.push_back(cell);
+        cell.kind = xls::CellKind::Date;  // also dates out of the calendar, written as numbers
+        cells.push_back(cell);
+    }
+    for (const double serial : {45351.5, 0.25, 60.0, 2958465.99999}) {
+        xls::Cell cell;
+        cell.kind = xls::CellKind::Date;
+        cell.number = serial;
+        cells.push_back(cell);
+        cell.date1904 = true;
+        cells.push_back(cell);
+    }
+    for (const bool value : {true, false}) {
+        xls::Cell cell;
+        cell.kind = xls::CellKind::Boolean;
+        cell.boolean = value;
+        cells.push_back(cell);
+    }
+    for (const int code : {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A}) {
+        xls::Cell cell;
+        cell.kind = xls::CellKind::Error;
+        cell.errorCode = static_cast<std::uint8_t>(code);
+        cells.push_back(cell);
+    }
+    for (const xls::Cell& cell : cells) expectEveryPartMatches(cell);
+}
+
+// The same on every value cell of the fixtures, as the reader gives them.
+class ValueCells final : public xls::CellSink {
+public:
+    xls::Flow beginSheet(const xls::SheetInfo&, const xls::UsedRange&) override { return xls::Flow::Continue; }
+    xls::Flow cell(const xls::Cell& cell) override {
+        if (cell.kind != xls::CellKind::Text) expectEveryPartMatches(cell);
+        return xls::Flow::Continue;
+    }
+    xls::Flow endSheet(const xls::SheetInfo&) override { return xls::Flow::Continue; }
+};
+
+TEST(CellMatcher, ValueCellsOfTheFixturesAreLookedInto) {
+    for (const char* fixture : {"xlwt-basic.xls", "xlwt-1904.xls", "lo-biff8.xls", "gnumeric-biff8.xls",
+                                "gnumeric-biff7.xls"}) {
+        const std::string bytes = fixtureBytes(fixture);
+        ASSERT_FALSE(bytes.empty()) << fixture;
+        ValueCells sink;
+        EXPECT_FALSE(xls::readWorkbook({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, sink))
+            << fixture;
+    }
+}
+
+TEST(CellMatcher, KeywordThatNoValueTextHoldsMatchesTextCellsOnly) {
+    CellMatcher matcher;
+    matcher.beginWorkbook();
+    xls::Cell number;
+    number.kind = xls::CellKind::Number;
+    number.number = 42;
+    xls::Cell text;
+    text.text = "42 apples";
+    EXPECT_FALSE(matcher.matches(number, "42 apples"));
+    EXPECT_TRUE(matcher.matches(text, "42 apples"));
+    EXPECT_TRUE(matcher.matches(number, "42"));
+}
+
+}  // namespace
+}  // namespace sorvanek::search
