@@ -1,53 +1,35 @@
 #include "xls/code_page.h"
 
-#include <unicode/ucnv.h>
-
 #include "xls/unicode_text.h"
 
 namespace sorvanek::xls {
 
 namespace {
 
-constexpr const char* kDefaultName = "windows-1252";
+constexpr std::uint16_t kDefaultCodePage = 1252;
 
-std::string converterName(std::uint16_t codepage) {
+std::uint16_t windowsCodePage(std::uint16_t codepage) {
     switch (codepage) {
         case 0:      // no CODEPAGE record
         case 367:    // ASCII, which writers declare while storing windows-1252 bytes
         case 1200:   // UTF-16: BIFF8 text carries its own encoding
         case 20127:  // ASCII again
         case 32769:  // "ANSI Latin I" of Excel 2-3
-            return kDefaultName;
+            return kDefaultCodePage;
         case 32768:  // Apple Roman of Excel 2-3 for the Macintosh
-            return "macintosh";
+            return 10000;
         default:
-            return "windows-" + std::to_string(codepage);
+            return codepage;
     }
-}
-
-UConverter* openConverter(const std::string& name) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(name.c_str(), &status);
-    if (U_FAILURE(status)) return nullptr;
-    return converter;
 }
 
 }  // namespace
 
-void CodePage::CloseConverter::operator()(UConverter* converter) const { ucnv_close(converter); }
-
-CodePage::CodePage(std::uint16_t codepage) : name_(converterName(codepage)) {
-    converter_.reset(openConverter(name_));
-    if (!converter_) {
-        const std::string ibmName = "ibm-" + std::to_string(codepage);
-        converter_.reset(openConverter(ibmName));
-        if (converter_) name_ = ibmName;
-    }
-    if (!converter_) {
-        name_ = kDefaultName;
-        converter_.reset(openConverter(name_));
-    }
-    if (!converter_ || ucnv_getMaxCharSize(converter_.get()) == 1) buildSingleByteTable();
+CodePage::CodePage(std::uint16_t codepage) {
+    converter_ = openCodePageConverter(windowsCodePage(codepage));
+    if (!converter_) converter_ = openCodePageConverter(kDefaultCodePage);
+    name_ = converter_ ? converter_->name() : "windows-" + std::to_string(kDefaultCodePage);
+    if (!converter_ || converter_->singleByte()) buildSingleByteTable();
 }
 
 CodePage::CodePage(CodePage&&) noexcept = default;
@@ -58,14 +40,15 @@ void CodePage::buildSingleByteTable() {
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         std::string utf8;
         if (converter_) {
-            const char in = static_cast<char>(byte);
-            UChar units[2] = {};
-            UErrorCode status = U_ZERO_ERROR;
-            ucnv_resetToUnicode(converter_.get());
-            const int32_t length = ucnv_toUChars(converter_.get(), units, 2, &in, 1, &status);
-            appendUtf16AsUtf8(units, U_FAILURE(status) ? 0 : static_cast<std::size_t>(length), utf8);
+            const auto in = static_cast<std::uint8_t>(byte);
+            if (converter_->toUtf16(&in, 1, utf16_)) appendUtf16AsUtf8(utf16_.data(), utf16_.size(), utf8);
         }
-        if (utf8.empty()) appendCodePointAsUtf8(0xFFFD, utf8);
+        // A byte that decodes to nothing, or to more than one character,
+        // would not fit the table's slot.
+        if (utf8.empty() || utf8.size() > highBytes_[0].size()) {
+            utf8.clear();
+            appendCodePointAsUtf8(0xFFFD, utf8);
+        }
         const std::size_t slot = byte - 0x80;
         utf8.copy(highBytes_[slot].data(), utf8.size());
         highLengths_[slot] = static_cast<std::uint8_t>(utf8.size());
@@ -93,18 +76,11 @@ void CodePage::appendUtf8(const std::uint8_t* bytes, std::size_t count, std::str
 
     // Multi-byte code pages: each call holds one whole string, so no
     // character is split between calls.
-    const std::size_t rest = count - ascii;
-    utf16_.resize(2 * rest + 2);
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_resetToUnicode(converter_.get());
-    const int32_t units =
-        ucnv_toUChars(converter_.get(), utf16_.data(), static_cast<int32_t>(utf16_.size()),
-                      reinterpret_cast<const char*>(bytes + ascii), static_cast<int32_t>(rest), &status);
-    if (U_FAILURE(status)) {
+    if (!converter_->toUtf16(bytes + ascii, count - ascii, utf16_)) {
         appendCodePointAsUtf8(0xFFFD, out);
         return;
     }
-    appendUtf16AsUtf8(utf16_.data(), static_cast<std::size_t>(units), out);
+    appendUtf16AsUtf8(utf16_.data(), utf16_.size(), out);
 }
 
 }  // namespace sorvanek::xls

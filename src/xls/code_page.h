@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct UConverter;
+#include "xls/code_page_converter.h"
 
 namespace sorvanek::xls {
 
@@ -18,7 +18,7 @@ class CodePage {
 public:
     // `codepage` is the CODEPAGE record's value, 0 when the record is absent.
     // Without a record, and for values that name no 8-bit code page (ASCII,
-    // UTF-16) or that the converter library does not know, windows-1252.
+    // UTF-16) or that the platform does not know, windows-1252.
     explicit CodePage(std::uint16_t codepage);
     CodePage(CodePage&&) noexcept;
     CodePage& operator=(CodePage&&) noexcept;
@@ -30,14 +30,10 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    struct CloseConverter {
-        void operator()(UConverter* converter) const;
-    };
-
     void buildSingleByteTable();
 
     std::string name_;
-    std::unique_ptr<UConverter, CloseConverter> converter_;
+    std::unique_ptr<CodePageConverter> converter_;
     // Single-byte code pages: the UTF-8 of each byte value 0x80-0xFF,
     // looked up instead of calling the converter. Without any converter
     // (no code page data at all) every such byte is U+FFFD.

@@ -1,0 +1,116 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "xls/wide_path_windows.h"
+#include "xls/wide_text_windows.h"
+#include "xls/workbook_file.h"
+
+namespace sorvanek::xls {
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), owned_(std::move(other.owned_)) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    if (this != &other) {
+        data_ = other.data_;
+        size_ = other.size_;
+        mapped_ = other.mapped_;
+        owned_ = std::move(other.owned_);
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes() = default;
+
+namespace {
+
+Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
+
+// The system's own words for an error, in the user's language, without the
+// line break that FormatMessage ends them with.
+Error fromLastError() {
+    const DWORD error = GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message = length > 0 && text ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                                message.back() == L'.')) {
+        message.pop_back();
+    }
+    if (message.empty()) return cannotOpen("system error " + std::to_string(error));
+    return cannotOpen(utf8FromWide(message));
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// ReadFile takes a 32-bit count.
+constexpr std::size_t kLargestRead = std::size_t{1} << 30;
+
+}  // namespace
+
+// The file is read into memory, not mapped: a view of a file on a network
+// share or a removable disk that goes away while we scan it raises an
+// in-page error that GCC-built code cannot catch, and the copy costs little
+// next to decoding the records. A directory fails to open (no backup
+// semantics asked for); a console, printer port or pipe opens but is no
+// disk file and is refused before anything is read from it.
+Result<FileBytes> loadWorkbookFile(const std::string& path) {
+    const std::wstring wide = widePath(path);
+    // Every sharing mode: the workbook may be open in Excel, which writes it.
+    FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return fromLastError();
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return cannotOpen("not a regular file");
+
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) return fromLastError();
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return cannotOpen("not a regular file");
+
+    const std::uint64_t fileSize = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    FileBytes bytes;
+    if (fileSize == 0) return bytes;
+    if constexpr (sizeof(std::size_t) < sizeof fileSize) {
+        if (fileSize > SIZE_MAX) return cannotOpen("not enough memory for " + std::to_string(fileSize) + " bytes");
+    }
+    const auto size = static_cast<std::size_t>(fileSize);
+    bytes.owned_.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!bytes.owned_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+
+    // A file that shrinks while it is read gives what it still held.
+    std::size_t done = 0;
+    while (done < size) {
+        const auto chunk = static_cast<DWORD>(std::min(size - done, kLargestRead));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), bytes.owned_.get() + done, chunk, &got, nullptr)) return fromLastError();
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.data_ = bytes.owned_.get();
+    bytes.size_ = done;
+    return bytes;
+}
+
+}  // namespace sorvanek::xls
