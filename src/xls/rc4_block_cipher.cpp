@@ -1,9 +1,5 @@
 #include "xls/rc4_block_cipher.h"
 
-#include <nettle/arcfour.h>
-#include <nettle/md5.h>
-#include <nettle/sha1.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -13,7 +9,8 @@ namespace {
 
 // RC4 encryption hashes only the first 40 bits of what it derives.
 constexpr std::size_t kTruncatedSize = 5;
-constexpr std::size_t kMaxKeySize = 16;
+constexpr std::size_t kSaltRepeats = 16;
+constexpr std::size_t kKeySize = 16;
 constexpr std::size_t kVerifierSize = 16;
 
 std::vector<std::uint8_t> utf16le(std::u16string_view text) {
@@ -31,70 +28,31 @@ std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
-struct Md5 {
-    md5_ctx context;
-    Md5() { md5_init(&context); }
-    Md5& add(std::span<const std::uint8_t> bytes) {
-        md5_update(&context, bytes.size(), bytes.data());
-        return *this;
-    }
-    std::array<std::uint8_t, MD5_DIGEST_SIZE> digest() {
-        std::array<std::uint8_t, MD5_DIGEST_SIZE> out{};
-        md5_digest(&context, out.size(), out.data());
-        return out;
-    }
-};
-
-struct Sha1 {
-    sha1_ctx context;
-    Sha1() { sha1_init(&context); }
-    Sha1& add(std::span<const std::uint8_t> bytes) {
-        sha1_update(&context, bytes.size(), bytes.data());
-        return *this;
-    }
-    std::array<std::uint8_t, SHA1_DIGEST_SIZE> digest() {
-        std::array<std::uint8_t, SHA1_DIGEST_SIZE> out{};
-        sha1_digest(&context, out.size(), out.data());
-        return out;
-    }
-};
-
 }  // namespace
 
-struct Rc4BlockCipher::KeyStream {
-    arcfour_ctx rc4;
-    std::size_t block = 0;
-    std::size_t position = 0;  // stream offset of the next key stream byte
-    bool started = false;
-    std::array<std::uint8_t, kBlockSize> scratch{};
-};
-
-Rc4BlockCipher::Rc4BlockCipher(Hash hash, std::array<std::uint8_t, 20> base, std::size_t baseSize,
-                               unsigned keyBits)
-    : hash_(hash), base_(base), baseSize_(baseSize), keyBits_(keyBits), stream_(std::make_unique<KeyStream>()) {}
-
-Rc4BlockCipher::Rc4BlockCipher(Rc4BlockCipher&&) noexcept = default;
-Rc4BlockCipher& Rc4BlockCipher::operator=(Rc4BlockCipher&&) noexcept = default;
-Rc4BlockCipher::~Rc4BlockCipher() = default;
+Rc4BlockCipher::Rc4BlockCipher(Hash hash, std::span<const std::uint8_t> base, unsigned keyBits)
+    : hash_(hash), baseSize_(std::min(base.size(), base_.size())), keyBits_(keyBits) {
+    std::copy_n(base.begin(), baseSize_, base_.begin());
+}
 
 std::optional<Rc4BlockCipher> Rc4BlockCipher::forPassword(std::u16string_view password, const Rc4Info& info) {
-    const auto passwordHash = Md5().add(utf16le(password)).digest();
-    Md5 intermediate;
-    for (int i = 0; i < 16; ++i)
-        intermediate.add(std::span(passwordHash).first(kTruncatedSize)).add(info.salt);
-    const auto hashed = intermediate.digest();
-
-    std::array<std::uint8_t, 20> base{};
-    std::copy_n(hashed.begin(), kTruncatedSize, base.begin());
-    Rc4BlockCipher cipher(Hash::Md5, base, kTruncatedSize, 128);
+    const Md5Digest passwordHash = md5({utf16le(password)});
+    std::vector<std::uint8_t> repeated;
+    repeated.reserve(kSaltRepeats * (kTruncatedSize + info.salt.size()));
+    for (std::size_t i = 0; i < kSaltRepeats; ++i) {
+        repeated.insert(repeated.end(), passwordHash.begin(), passwordHash.begin() + kTruncatedSize);
+        repeated.insert(repeated.end(), info.salt.begin(), info.salt.end());
+    }
+    const Md5Digest hashed = md5({repeated});
+    Rc4BlockCipher cipher(Hash::Md5, std::span(hashed).first(kTruncatedSize), 128);
     if (!cipher.verifies(info.encryptedVerifier, info.encryptedVerifierHash)) return std::nullopt;
     return cipher;
 }
 
 std::optional<Rc4BlockCipher> Rc4BlockCipher::forPassword(std::u16string_view password,
                                                           const Rc4CryptoApiInfo& info) {
-    const auto hashed = Sha1().add(info.salt).add(utf16le(password)).digest();
-    Rc4BlockCipher cipher(Hash::Sha1, hashed, hashed.size(), info.keyBits);
+    const Sha1Digest hashed = sha1({info.salt, utf16le(password)});
+    Rc4BlockCipher cipher(Hash::Sha1, hashed, info.keyBits);
     if (!cipher.verifies(info.encryptedVerifier, info.encryptedVerifierHash)) return std::nullopt;
     return cipher;
 }
@@ -102,57 +60,55 @@ std::optional<Rc4BlockCipher> Rc4BlockCipher::forPassword(std::u16string_view pa
 void Rc4BlockCipher::startBlock(std::size_t block) {
     const auto number = littleEndian32(static_cast<std::uint32_t>(block));
     const std::span<const std::uint8_t> base(base_.data(), baseSize_);
-    std::array<std::uint8_t, kMaxKeySize> key{};
-    std::size_t keySize = kMaxKeySize;
+    std::array<std::uint8_t, kKeySize> key{};
+    std::size_t keySize = kKeySize;
     if (hash_ == Hash::Md5) {
-        const auto digest = Md5().add(base).add(number).digest();
-        std::copy_n(digest.begin(), kMaxKeySize, key.begin());
+        const Md5Digest digest = md5({base, number});
+        std::copy_n(digest.begin(), kKeySize, key.begin());
     } else {
         // A 40-bit key is used as a 128-bit one whose last 88 bits are 0;
         // longer keys are used at their own length.
-        const auto digest = Sha1().add(base).add(number).digest();
+        const Sha1Digest digest = sha1({base, number});
         const std::size_t bytes = keyBits_ / 8;
         std::copy_n(digest.begin(), bytes, key.begin());
         if (keyBits_ != 40) keySize = bytes;
     }
-    arcfour_set_key(&stream_->rc4, keySize, key.data());
-    stream_->block = block;
-    stream_->position = block * kBlockSize;
-    stream_->started = true;
+    rc4_.setKey(std::span(key).first(keySize));
+    block_ = block;
+    position_ = block * kBlockSize;
+    started_ = true;
 }
 
 bool Rc4BlockCipher::verifies(std::span<const std::uint8_t> encryptedVerifier,
                               std::span<const std::uint8_t> encryptedHash) {
-    startBlock(0);
     std::array<std::uint8_t, kVerifierSize> verifier{};
-    std::array<std::uint8_t, SHA1_DIGEST_SIZE> hash{};
-    std::copy_n(encryptedVerifier.begin(), verifier.size(), verifier.begin());
-    const std::size_t hashSize = std::min(encryptedHash.size(), hash.size());
-    std::copy_n(encryptedHash.begin(), hashSize, hash.begin());
-    // The verifier and its hash are one run of the key stream.
-    arcfour_crypt(&stream_->rc4, verifier.size(), verifier.data(), verifier.data());
-    arcfour_crypt(&stream_->rc4, hashSize, hash.data(), hash.data());
-    stream_->started = false;
+    std::array<std::uint8_t, std::tuple_size_v<Sha1Digest>> hash{};
+    if (encryptedVerifier.size() != verifier.size() || encryptedHash.size() > hash.size()) return false;
+    std::copy(encryptedVerifier.begin(), encryptedVerifier.end(), verifier.begin());
+    std::copy(encryptedHash.begin(), encryptedHash.end(), hash.begin());
+    // The verifier and its hash are one run of block 0's key stream.
+    startBlock(0);
+    rc4_.crypt(verifier.data(), verifier.size());
+    rc4_.crypt(hash.data(), encryptedHash.size());
+    started_ = false;
 
     if (hash_ == Hash::Md5) {
-        const auto expected = Md5().add(verifier).digest();
-        return hashSize == expected.size() && std::equal(expected.begin(), expected.end(), hash.begin());
+        const Md5Digest expected = md5({verifier});
+        return encryptedHash.size() == expected.size() && std::equal(expected.begin(), expected.end(), hash.begin());
     }
-    const auto expected = Sha1().add(verifier).digest();
-    return hashSize == expected.size() && std::equal(expected.begin(), expected.end(), hash.begin());
+    const Sha1Digest expected = sha1({verifier});
+    return encryptedHash.size() == expected.size() && std::equal(expected.begin(), expected.end(), hash.begin());
 }
 
 void Rc4BlockCipher::decrypt(std::uint8_t* bytes, std::size_t size, std::size_t streamOffset) {
-    KeyStream& stream = *stream_;
     while (size > 0) {
         const std::size_t block = streamOffset / kBlockSize;
-        if (!stream.started || block != stream.block || streamOffset < stream.position) startBlock(block);
+        if (!started_ || block != block_ || streamOffset < position_) startBlock(block);
         // Key stream bytes of clear bytes before this point are spent unused.
-        const std::size_t skipped = streamOffset - stream.position;
-        arcfour_crypt(&stream.rc4, skipped, stream.scratch.data(), stream.scratch.data());
+        rc4_.crypt(scratch_.data(), streamOffset - position_);
         const std::size_t run = std::min(size, (block + 1) * kBlockSize - streamOffset);
-        arcfour_crypt(&stream.rc4, run, bytes, bytes);
-        stream.position = streamOffset + run;
+        rc4_.crypt(bytes, run);
+        position_ = streamOffset + run;
         streamOffset += run;
         bytes += run;
         size -= run;

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "xls/crypto_primitives.h"
 #include "xls/filepass_record.h"
 
 namespace sorvanek::xls {
@@ -25,29 +25,28 @@ public:
     static std::optional<Rc4BlockCipher> forPassword(std::u16string_view password, const Rc4Info& info);
     static std::optional<Rc4BlockCipher> forPassword(std::u16string_view password, const Rc4CryptoApiInfo& info);
 
-    Rc4BlockCipher(Rc4BlockCipher&&) noexcept;
-    Rc4BlockCipher& operator=(Rc4BlockCipher&&) noexcept;
-    ~Rc4BlockCipher();
-
     // Decrypts, in place, `size` bytes that lie at `streamOffset` in the
     // workbook stream. Cheapest when the calls go forward through the stream.
     void decrypt(std::uint8_t* bytes, std::size_t size, std::size_t streamOffset);
 
 private:
     enum class Hash : std::uint8_t { Md5, Sha1 };
-    struct KeyStream;
 
     // `base` is what each block's key is hashed from, with the block number.
-    Rc4BlockCipher(Hash hash, std::array<std::uint8_t, 20> base, std::size_t baseSize, unsigned keyBits);
+    Rc4BlockCipher(Hash hash, std::span<const std::uint8_t> base, unsigned keyBits);
 
     void startBlock(std::size_t block);
     bool verifies(std::span<const std::uint8_t> encryptedVerifier, std::span<const std::uint8_t> encryptedHash);
 
     Hash hash_;
-    std::array<std::uint8_t, 20> base_;
-    std::size_t baseSize_;
+    std::array<std::uint8_t, 20> base_{};
+    std::size_t baseSize_ = 0;
     unsigned keyBits_;
-    std::unique_ptr<KeyStream> stream_;
+    Rc4 rc4_;
+    std::size_t block_ = 0;
+    std::size_t position_ = 0;  // stream offset of the next key stream byte
+    bool started_ = false;
+    std::array<std::uint8_t, kBlockSize> scratch_{};
 };
 
 }  // namespace sorvanek::xls
