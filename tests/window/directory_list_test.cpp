@@ -1,6 +1,8 @@
 // The directory list widget: positions, order, opening, and the failures
 // that leave it as it was.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 
@@ -9,6 +11,7 @@
 #include "window_fakes.h"
 
 using namespace sorvanek::window;
+using sorvanek::window::testing::narrow;
 
 namespace fs = std::filesystem;
 
@@ -39,18 +42,18 @@ private slots:
     }
 
     void positionsFromTheRootDownAndTheSubdirectoriesByName() {
-        QCOMPARE(list->path(), (root / "open").native());
+        QCOMPARE(list->path(), narrow(root / "open"));
         QCOMPARE(list->listIndex(), -1);
-        QCOMPARE(list->entryPath(-1), std::optional<std::string>((root / "open").native()));
-        QCOMPARE(list->entryPath(-2), std::optional<std::string>(root.native()));
+        QCOMPARE(list->entryPath(-1), std::optional<std::string>(narrow(root / "open")));
+        QCOMPARE(list->entryPath(-2), std::optional<std::string>(narrow(root)));
         int top = -2;
         while (list->entryPath(top - 1)) --top;
-        QCOMPARE(list->entryPath(top), std::optional<std::string>("/"));
+        QCOMPARE(list->entryPath(top), std::optional<std::string>(narrow(root.root_path())));
         const std::vector<std::string> expected{"Apple", "banana", "cherry", "link"};
         QCOMPARE(list->listCount(), static_cast<int>(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             QCOMPARE(list->entryPath(static_cast<int>(i)),
-                     std::optional<std::string>((root / "open" / expected[i]).native()));
+                     std::optional<std::string>(narrow(root / "open" / expected[i])));
         }
         QVERIFY(!list->entryPath(list->listCount()));
     }
@@ -61,7 +64,7 @@ private slots:
             QCOMPARE(list->item(row)->data(Qt::UserRole).toInt(), std::min(row, chain));
         }
         QCOMPARE(list->item(chain - 1)->text(), QStringLiteral("open"));
-        QCOMPARE(list->item(0)->text(), QStringLiteral("/"));
+        QCOMPARE(list->item(0)->text(), displayText(narrow(root.root_path())));
     }
 
     void aSingleClickHighlightsADoubleClickOpens_data() {
@@ -79,10 +82,10 @@ private slots:
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(list->listIndex(), position);
-        QCOMPARE(list->path(), (root / "open").native());
+        QCOMPARE(list->path(), narrow(root / "open"));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         const fs::path expected = opened.isEmpty() ? root : root / opened.toStdString();
-        QCOMPARE(list->path(), expected.native());
+        QCOMPARE(list->path(), narrow(expected));
         QCOMPARE(list->listIndex(), -1);
     }
 
@@ -97,23 +100,25 @@ private slots:
         list->setCurrentRow(list->count() - 1);
         const int rows = list->count();
         QVERIFY(!list->setPath(root / target.toStdString()));
-        QCOMPARE(list->path(), (root / "open").native());
+        QCOMPARE(list->path(), narrow(root / "open"));
         QCOMPARE(list->count(), rows);
         QCOMPARE(list->listIndex(), list->listCount() - 1);
     }
 
+#ifndef _WIN32
     void aNameThatIsNotUtf8KeepsItsBytes() {
         const std::string name = "\xb2\xe2\xca\xd4";  // a legacy code page's bytes
         QCOMPARE(::mkdir((root / "elsewhere" / name).c_str(), 0755), 0);
         QVERIFY(list->setPath(root / "elsewhere"));
-        QCOMPARE(list->entryPath(0), std::optional<std::string>((root / "elsewhere").native() + "/" + name));
+        QCOMPARE(list->entryPath(0), std::optional<std::string>(narrow(root / "elsewhere") + "/" + name));
         QVERIFY(list->setPath(*list->entryPath(0)));
-        QCOMPARE(list->path(), (root / "elsewhere").native() + "/" + name);
+        QCOMPARE(list->path(), narrow(root / "elsewhere") + "/" + name);
     }
+#endif
 
     void trailingSeparatorsAndDotsAreNormalised() {
-        QVERIFY(list->setPath((root / "open" / "cherry" / "..").native() + "/"));
-        QCOMPARE(list->path(), (root / "open").native());
+        QVERIFY(list->setPath(narrow(root / "open" / "cherry" / "..") + "/"));
+        QCOMPARE(list->path(), narrow(root / "open"));
     }
 
 private:

@@ -55,10 +55,10 @@ private slots:
 
         const auto current = std::filesystem::current_path();
         auto* dir1 = w->control<DirectoryList>("Dir1");
-        QCOMPARE(dir1->path(), current.native());
+        QCOMPARE(dir1->path(), narrow(current));
         QCOMPARE(dir1->listIndex(), -1);
-        const std::string drive = w->control<DriveList>("Drive1")->drive().native();
-        QVERIFY2(current.native().rfind(drive, 0) == 0, drive.c_str());
+        const std::string drive = narrow(w->control<DriveList>("Drive1")->drive());
+        QVERIFY2(narrow(current).rfind(drive, 0) == 0, drive.c_str());
 
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -42,6 +42,13 @@ private slots:
             QCOMPARE(box->standardButtons(), request.buttons);
             QCOMPARE(box->defaultButton(), box->button(request.defaultButton));
             QCOMPARE(box->parentWidget(), &owner);
+            const QMap<QMessageBox::StandardButton, QString> captions{
+                {QMessageBox::Ok, QStringLiteral("确定")},
+                {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+                {QMessageBox::No, QStringLiteral("否(&N)")}};
+            for (QAbstractButton* button : box->buttons()) {
+                QCOMPARE(button->text(), captions.value(box->standardButton(button)));
+            }
             inspected = true;
             box->button(QMessageBox::StandardButton(press))->click();
         });

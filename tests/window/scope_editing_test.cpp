@@ -50,8 +50,8 @@ private slots:
 
     void addWithNothingHighlightedAddsTheOpenDirectory() {
         add->click();
-        QCOMPARE(entriesOf(*list2), QStringList{QString::fromStdString((root / "top").native())});
-        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>((root / "top").native()));
+        QCOMPARE(entriesOf(*list2), QStringList{QString::fromStdString(narrow(root / "top"))});
+        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>(narrow(root / "top")));
         QCOMPARE(dir1->listIndex(), -1);
         QCOMPARE(list2->selectedItems().size(), 0);
     }
@@ -76,10 +76,10 @@ private slots:
         const int chain = dir1->count() - dir1->listCount();
         clickRow(*dir1, chain + position);
         QCOMPARE(dir1->listIndex(), position);
-        QCOMPARE(dir1->path(), (root / "top").native());  // a single click opens nothing
+        QCOMPARE(dir1->path(), narrow(root / "top"));  // a single click opens nothing
         add->click();
-        const fs::path expected = added.isEmpty() ? root : root / added.toStdString();
-        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>(expected.native()));
+        const fs::path expected = added.isEmpty() ? root : (root / added.toStdString()).make_preferred();
+        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>(narrow(expected)));
         QCOMPARE(dir1->listIndex(), position);  // the highlight stays where it was
     }
 
@@ -94,9 +94,11 @@ private slots:
     }
 
     void addingTheRootKeepsItsSeparator() {
-        QVERIFY(dir1->setPath("/"));
+        QVERIFY(dir1->setPath(root.root_path()));
         add->click();
-        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>("/"));
+        const std::optional<std::string> entry = w->window->scopeEntry(0);
+        QCOMPARE(entry, std::optional<std::string>(narrow(root.root_path())));
+        QCOMPARE(entry->back(), static_cast<char>(fs::path::preferred_separator));
     }
 
     void removeTheSelectedEntryOnly() {
@@ -106,8 +108,8 @@ private slots:
         }
         clickRow(*list2, 0);
         remove->click();
-        QCOMPARE(entriesOf(*list2), (QStringList{QString::fromStdString((root / "top/beta").native()),
-                                                 QString::fromStdString((root / "top/gamma").native())}));
+        QCOMPARE(entriesOf(*list2), (QStringList{QString::fromStdString(narrow(root / "top" / "beta")),
+                                                 QString::fromStdString(narrow(root / "top" / "gamma"))}));
         QCOMPARE(list2->selectedItems().size(), 0);
         remove->click();  // the selection went with the entry
         QCOMPARE(list2->count(), 2);
@@ -129,26 +131,28 @@ private slots:
         drive1->addDrive(root / "no-such-volume");
         drive1->setCurrentIndex(drive1->count() - 1);
         QCOMPARE(drive1->drive(), root / "no-such-volume");
-        QCOMPARE(dir1->path(), (root / "top").native());
+        QCOMPARE(dir1->path(), narrow(root / "top"));
         QCOMPARE(dir1->listIndex(), highlighted);
         QVERIFY(w->boxes.shown.empty());
         add->click();  // adds from the list as it still stands
-        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>((root / "top/gamma").native()));
+        QCOMPARE(w->window->scopeEntry(0), std::optional<std::string>(narrow(root / "top" / "gamma")));
     }
 
     void aReadableDriveMovesTheDirectoryList() {
         auto* drive1 = w->control<DriveList>("Drive1");
         drive1->addDrive(root / "top" / "beta");
         drive1->setCurrentIndex(drive1->count() - 1);
-        QCOMPARE(dir1->path(), (root / "top/beta").native());
+        QCOMPARE(dir1->path(), narrow(root / "top" / "beta"));
         QCOMPARE(dir1->listIndex(), -1);
     }
 
+#ifndef _WIN32
     void theSystemDrivesStartWithTheRoot() {
         const auto* drive1 = w->control<DriveList>("Drive1");
         QVERIFY(drive1->count() >= 1);
         QCOMPARE(drive1->itemText(0), QStringLiteral("/"));
     }
+#endif
 
 private:
     std::unique_ptr<QTemporaryDir> tree;

@@ -24,6 +24,7 @@
 #include "window/drive_list.h"
 #include "window/frm_main.h"
 #include "window/message_boxes.h"
+#include "window/native_path.h"
 
 namespace sorvanek::window::testing {
 
@@ -96,6 +97,9 @@ struct WindowUnderTest {
     ScriptedRunner* runner = nullptr;
     std::unique_ptr<FrmMain> window;
 };
+
+// A path as the window's lists give it: separators the platform's own.
+inline std::string narrow(const std::filesystem::path& path) { return narrowPath(path.lexically_normal()); }
 
 // Yields through the window until `done` holds or two seconds have passed.
 inline bool yieldUntil(search::SearchWindow& window, const std::function<bool()>& done) {

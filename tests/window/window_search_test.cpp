@@ -60,7 +60,7 @@ struct SearchingWindow {
     std::unique_ptr<FrmMain> window;
 };
 
-QString text(const fs::path& path) { return QString::fromStdString(path.native()); }
+QString text(const fs::path& path) { return QString::fromStdString(narrow(path)); }
 
 }  // namespace
 
