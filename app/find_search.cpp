@@ -1,15 +1,132 @@
 #include "find_search.h"
 
+#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "find_console_window.h"
+#include "search/file_system.h"
+#include "search/search_engine.h"
 
 namespace sorvanek::app {
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
+    "       sorvanek-find --cells FILE...\n";
+
+// Exit statuses: something found, nothing found, refused or failed, stopped by Ctrl-C.
+constexpr int kFound = 0;
+constexpr int kNothingFound = 1;
+constexpr int kTrouble = 2;
+constexpr int kInterrupted = 130;
+
+struct SearchOptions {
+    bool recursive = false;
+    std::string nameFilter;
+    std::string keyword;
+    std::vector<std::string> directories;
+};
+
+int usageError(std::string_view problem) {
+    std::fprintf(stderr, "sorvanek-find: %.*s\n", static_cast<int>(problem.size()), problem.data());
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+    return kTrouble;
+}
+
+// POSIX style: options come before the keyword, short ones may be bundled
+// (-rn FILTER, -nFILTER), and "--" ends them. Returns the exit status when
+// the command ends here (help, or a usage error).
+std::optional<int> parseArguments(int argc, char** argv, SearchOptions& options) {
+    int at = 0;
+    for (; at < argc; ++at) {
+        const std::string_view argument = argv[at];
+        if (argument == "--") {
+            ++at;
+            break;
+        }
+        if (argument == "--recursive") {
+            options.recursive = true;
+        } else if (argument == "--name") {
+            if (at + 1 >= argc) return usageError("--name needs a FILTER");
+            options.nameFilter = argv[++at];
+        } else if (argument.starts_with("--name=")) {
+            options.nameFilter = argument.substr(std::string_view("--name=").size());
+        } else if (argument == "--help") {
+            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+            return kFound;
+        } else if (argument.starts_with("--")) {
+            return usageError("unknown option " + std::string(argument));
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            for (std::size_t i = 1; i < argument.size(); ++i) {
+                const char flag = argument[i];
+                if (flag == 'r') {
+                    options.recursive = true;
+                } else if (flag == 'h') {
+                    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+                    return kFound;
+                } else if (flag == 'n') {
+                    if (i + 1 < argument.size()) {
+                        options.nameFilter = argument.substr(i + 1);
+                    } else if (at + 1 < argc) {
+                        options.nameFilter = argv[++at];
+                    } else {
+                        return usageError("-n needs a FILTER");
+                    }
+                    break;
+                } else {
+                    return usageError("unknown option -" + std::string(1, flag));
+                }
+            }
+        } else {
+            break;
+        }
+    }
+    if (at >= argc) return usageError("no KEYWORD given");
+    options.keyword = argv[at++];
+    for (; at < argc; ++at) {
+        // An empty text would become the root directory once the separator
+        // is appended: a slip of the shell, not a request to search it all.
+        if (argv[at][0] == '\0') return usageError("an empty DIR names no directory");
+        options.directories.emplace_back(argv[at]);
+    }
+    return std::nullopt;
+}
+
+void onInterrupt(int) { interruptSignalled = 1; }
+
+// The first Ctrl-C asks the run to stop at its next stop check; the handler
+// then gives way, so a second one ends the program at once (a walk through
+// many directories without a workbook gives the first no turn).
+void catchInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
 int runSearchCommand(int argc, char** argv) {
-    std::FILE* out = (argc == 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) ? stdout : stderr;
-    std::fputs("usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
-               "       sorvanek-find --cells FILE...\n", out);
-    return out == stdout ? 0 : 2;
+    SearchOptions options;
+    if (const std::optional<int> ended = parseArguments(argc, argv, options)) return *ended;
+
+    ConsoleWindow window(options.keyword, options.nameFilter, options.recursive, options.directories);
+    const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
+    search::SearchEngine engine(window, *files);
+    catchInterrupt();
+    engine.find();
+
+    if (window.refused()) return kTrouble;
+    if (window.outputFailed()) return kTrouble;
+    if (interruptSignalled != 0) return kInterrupted;
+    return window.matches() > 0 ? kFound : kNothingFound;
 }
 
 }  // namespace sorvanek::app

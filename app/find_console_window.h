@@ -1,0 +1,59 @@
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "search/search_window.h"
+
+namespace sorvanek::app {
+
+// Set from the SIGINT handler of the search command: Ctrl-C pressed.
+inline volatile std::sig_atomic_t interruptSignalled = 0;
+
+// The search engine's window on a terminal: the inputs come from the command
+// line, each result goes to stdout as a line of its own the moment it is
+// found, notices go to stderr, and the status line (the file being examined)
+// is drawn on stderr, rewritten in place, when stderr is a terminal.
+// Ctrl-C is the Stop button.
+class ConsoleWindow final : public search::SearchWindow {
+public:
+    ConsoleWindow(std::string keyword, std::string nameFilter, bool recursive, std::vector<std::string> scope);
+
+    bool refused() const { return refused_; }            // a notice ended the run before it began
+    std::size_t matches() const { return matches_; }
+    bool outputFailed() const { return outputFailed_; }  // a result could not be written (and it was said)
+
+    const std::string& keyword() const override { return keyword_; }
+    const std::string& nameFilter() const override { return nameFilter_; }
+    bool recursive() const override { return recursive_; }
+    std::size_t scopeCount() const override { return scope_.size(); }
+    std::optional<std::string> scopeEntry(std::size_t position) const override;
+    void clearResults() override;
+    void appendResult(const std::string& path) override;
+    void setStatus(const std::string& text) override;
+    void showNotice(const std::string& text) override;
+    void focusKeyword() override {}
+    void setFindEnabled(bool) override {}
+
+    // Called after every cell of a probe: one load and test when nothing is due.
+    void yield() override {
+        if (interruptSignalled != 0) BlnStop = true;
+    }
+
+private:
+    void eraseStatus();
+
+    std::string keyword_;
+    std::string nameFilter_;
+    bool recursive_;
+    std::vector<std::string> scope_;
+    bool statusOnTerminal_;
+    bool statusShown_ = false;
+    bool refused_ = false;
+    bool outputFailed_ = false;
+    std::size_t matches_ = 0;
+};
+
+}  // namespace sorvanek::app
