@@ -12,6 +12,12 @@ namespace sorvanek::app {
 // Set from the SIGINT handler of the search command: Ctrl-C pressed.
 inline volatile std::sig_atomic_t interruptSignalled = 0;
 
+// The console's yield: Ctrl-C, once pressed, is the Stop button. Called
+// after every cell of a probe, so it is one load and test when nothing is due.
+inline void consoleYield(search::SearchWindow& window) {
+    if (interruptSignalled != 0) window.BlnStop = true;
+}
+
 // The search engine's window on a terminal: the inputs come from the command
 // line, each result goes to stdout as a line of its own the moment it is
 // found, notices go to stderr, and the status line (the file being examined)
@@ -37,10 +43,7 @@ public:
     void focusKeyword() override {}
     void setFindEnabled(bool) override {}
 
-    // Called after every cell of a probe: one load and test when nothing is due.
-    void yield() override {
-        if (interruptSignalled != 0) BlnStop = true;
-    }
+    void yield() override { consoleYield(*this); }
 
 private:
     void eraseStatus();
