@@ -221,7 +221,16 @@ TEST(CorpusTest, AgreesWithTheOracle) {
 
         const std::string& container = record["container"].text;
         if (record["encrypted"].isTrue()) {
-            EXPECT_TRUE(error && error->kind == xls::ErrorKind::Encrypted) << path;
+            // Either it stays closed, or the reader knew the default
+            // password, and then it must hold what the oracle decrypted.
+            if (error) {
+                EXPECT_EQ(error->kind, xls::ErrorKind::Encrypted) << path << ": " << error->message();
+                continue;
+            }
+            const JsonValue& decrypted = record["decrypted"];
+            EXPECT_EQ(decrypted.type, JsonValue::Type::Object) << path << " read without its password";
+            ++compared;
+            compareWorkbook(path, decrypted, collector, tally);
             continue;
         }
         if (container != "ole2" && container != "biff-raw") {
