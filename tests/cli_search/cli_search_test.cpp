@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -29,13 +32,32 @@ struct Outcome {
     int status = -1;  // the exit status, or 128 + the signal that ended it
 };
 
+// A pseudo-terminal `columns` wide: {master, slave}, or {-1, -1}.
+std::pair<int, int> openTerminal(unsigned short columns) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {-1, -1};
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (slave < 0 || ioctl(master, TIOCSWINSZ, &size) != 0) return {-1, -1};
+    return {master, slave};
+}
+
 // Runs the program with `arguments`, collecting stdout and stderr. When
 // `interruptAfter` is given, SIGINT is sent once stdout holds that text.
-Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}) {
+// With `terminalColumns`, stderr is a terminal that wide.
+Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, unsigned short terminalColumns = 0) {
     Outcome outcome;
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return outcome;
+    if (pipe(outPipe) != 0) return outcome;
+    if (terminalColumns > 0) {
+        std::tie(errPipe[0], errPipe[1]) = openTerminal(terminalColumns);
+        if (errPipe[0] < 0) return outcome;
+    } else if (pipe(errPipe) != 0) {
+        return outcome;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
@@ -176,6 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EmptyDirectory", {"number", ""}, "", "sorvanek-find: an empty DIR names no directory\n" + kUsage, 2},
         CommandCase{"Help", {"--help"}, kUsage, "", 0}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FindCommand, StatusLineIsRewrittenInPlaceOnATerminal) {
+    const Outcome outcome = runFind({"-n", "top", "number", root}, {}, 40);
+
+    // 39 columns: the beginning of the text, an ellipsis and its end.
+    const std::string path = root + "/top.xls";
+    ASSERT_GT(path.size(), 26u);
+    const std::string erase = "\r\033[K";
+    EXPECT_EQ(outcome.err, erase + "正在查阅文件…" + path.substr(path.size() - 26) + erase);
+    EXPECT_EQ(outcome.out, path + "\n");
+    EXPECT_EQ(outcome.status, 0);
+}
 
 TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
     // The walk lists race/'s own file before its subdirectory of large
