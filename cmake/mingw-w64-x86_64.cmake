@@ -18,10 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # beside them, under wine or on a user's machine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Unicode Windows API (the W functions) everywhere; Windows 7 is the oldest
-# system that has every call used (FindNLSStringEx needs Vista).
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-
 # Debian ships GoogleTest for the build machine only; the cross build
 # compiles it from its sources.
 set(SORVANEK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for a build without its binaries")

@@ -91,11 +91,25 @@ std::string utf8FromWide(std::wstring_view wide) {
     return out;
 }
 
-std::wstring wideFromUtf8(std::string_view utf8) {
-    std::wstring out;
+void assignWideFromUtf8(std::string_view utf8, std::wstring& out) {
+    out.clear();
     out.reserve(utf8.size());
     std::size_t i = 0;
-    while (i < utf8.size()) appendWide(decodeAt(utf8, i), out);
+    while (i < utf8.size()) {
+        // Bounded: each step moves past at least one byte.
+        const auto byte = static_cast<std::uint8_t>(utf8[i]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<wchar_t>(byte));
+            ++i;
+            continue;
+        }
+        appendWide(decodeAt(utf8, i), out);
+    }
+}
+
+std::wstring wideFromUtf8(std::string_view utf8) {
+    std::wstring out;
+    assignWideFromUtf8(utf8, out);
     return out;
 }
 

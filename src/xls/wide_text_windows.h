@@ -16,4 +16,8 @@ std::string utf8FromWide(std::wstring_view wide);
 // Bytes that are no UTF-8 (nor such a kept surrogate) become U+FFFD.
 std::wstring wideFromUtf8(std::string_view utf8);
 
+// The same into `out`, whose storage is reused: for texts converted by the
+// million, such as cell values.
+void assignWideFromUtf8(std::string_view utf8, std::wstring& out);
+
 }  // namespace sorvanek::xls

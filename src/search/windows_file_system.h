@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include "search/file_system.h"
+
+namespace sorvanek::search {
+
+// The file system of Windows: the attribute bits are the ones it stores for
+// each entry, names and paths cross the API as UTF-16 and live here as
+// UTF-8, paths longer than the classic limit work, and names compare as the
+// file system compares them, ignoring letter case.
+class WindowsFileSystem final : public FileSystem {
+public:
+    WindowsFileSystem() = default;
+    WindowsFileSystem(const WindowsFileSystem&) = delete;
+    WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+    ~WindowsFileSystem() override;
+
+    std::string startListing(const std::string& directory, Attributes requested) override;
+    std::string nextEntry() override;
+    std::optional<Attributes> attributes(const std::string& path) override;
+    std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) override;
+    bool isWithin(const std::string& path, const std::string& directory) const override;
+    xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
+
+private:
+    void closeListing();
+    // The name of the entry in `found_` when the selection rule lets it
+    // through, else the next one that it does; empty at the listing's end.
+    std::string selectFrom(bool haveEntry);
+
+    HANDLE listing_ = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW found_{};
+    Attributes requested_ = 0;
+};
+
+}  // namespace sorvanek::search

@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include <climits>
+
+#include "search/folded_needle.h"
+#include "xls/wide_text_windows.h"
+
+namespace sorvanek::search {
+
+namespace {
+
+// The user's locale's own search, blind to letter case, to full-width and
+// half-width forms and to the two kana types: ＡＢＣ, ABC and abc are
+// equal there, and so are カタカナ and かたかな.
+constexpr DWORD kComparison = FIND_FROMSTART | LINGUISTIC_IGNORECASE | NORM_IGNOREWIDTH | NORM_IGNOREKANATYPE;
+
+bool systemFinds(const std::wstring& needle, const std::wstring& text) {
+    if (needle.size() > INT_MAX || text.size() > INT_MAX) return false;
+    return FindNLSStringEx(LOCALE_NAME_USER_DEFAULT, kComparison, text.c_str(), static_cast<int>(text.size()),
+                           needle.c_str(), static_cast<int>(needle.size()), nullptr, nullptr, nullptr, 0) >= 0;
+}
+
+}  // namespace
+
+bool FoldedNeedle::update(const std::string& text) {
+    if (text == text_) return false;
+    text_ = text;
+    folder_.fold(text_, folded_);
+    return true;
+}
+
+// The system compares the texts as they are; each is converted to UTF-16
+// into storage kept from call to call, as the probe asks this once per cell.
+bool FoldedNeedle::isContainedIn(std::string_view text) {
+    if (text.empty()) return false;
+    if (text_.empty()) return true;
+    thread_local std::wstring wideNeedle;
+    thread_local std::wstring wideText;
+    xls::assignWideFromUtf8(text_, wideNeedle);
+    xls::assignWideFromUtf8(text, wideText);
+    return systemFinds(wideNeedle, wideText);
+}
+
+}  // namespace sorvanek::search
