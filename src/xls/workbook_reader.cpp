@@ -2,9 +2,12 @@
 
 #include <iterator>
 #include <map>
+#include <vector>
 
+#include "xls/biff_opcodes.h"
 #include "xls/compound_file.h"
 #include "xls/record_context.h"
+#include "xls/workbook_decryption.h"
 #include "xls/workbook_globals.h"
 #include "xls/worksheet_reader.h"
 
@@ -90,7 +93,7 @@ std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& 
     Result<WorkbookStream> opened = openWorkbookStream(file);
     if (!opened) return opened.error();
     const WorkbookStream& workbook = opened.value();
-    const std::span<const std::uint8_t> stream = workbook.bytes;
+    std::span<const std::uint8_t> stream = workbook.bytes;
     if (workbook.truncated) {
         sink.fault(makeError(ErrorKind::Damaged, "the workbook stream is shorter than its directory entry says"));
     }
@@ -98,6 +101,21 @@ std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& 
     RecordReader records(stream);
     const std::optional<Bof> bof = readBof(records);
     if (!bof) return makeError(ErrorKind::Damaged, "the workbook stream does not begin with a BOF record");
+
+    // A workbook saved write-protected or "read-only recommended" is
+    // encrypted with the built-in default password, and opens without a
+    // prompt. Every writer puts FILEPASS right after the first BOF; one found
+    // later is reported as encrypted by the globals.
+    std::vector<std::uint8_t> decrypted;
+    if (records.peekOpcode() == opcode::kFilePass) {
+        Result<DecryptedStream> plain = decryptWorkbookStream(stream);
+        if (!plain) return plain.error();
+        decrypted = std::move(plain.value().bytes);
+        stream = decrypted;
+        records = RecordReader(stream, records.position());
+        Record filePass;
+        records.next(filePass);
+    }
 
     WorkbookGlobals globals;
     if (auto error = readWorkbookGlobals(records, bof->biffVersion, globals, sink)) return error;
