@@ -103,7 +103,8 @@ std::optional<DirectoryIdentity> WindowsFileSystem::directoryIdentity(const std:
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(directory.get(), &info)) return std::nullopt;
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
-    return DirectoryIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return DirectoryIdentity{info.dwVolumeSerialNumber, index};
 }
 
 // Letter case ignored with the system's own upper-case table, the one the

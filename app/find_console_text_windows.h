@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace sorvanek::app {
+
+// Text for a Windows console. Programs write UTF-8 bytes, which a pipe or a
+// file takes as they are; a console shows bytes in its own code page (936 on
+// a Chinese system, 437 or 850 elsewhere) and would garble them, so a stream
+// that is a console gets the text as UTF-16 through WriteConsoleW instead.
+
+// Whether `stream` (stdout or stderr) is a console window.
+bool isConsole(std::FILE* stream);
+
+// Writes UTF-8 `text` to `stream`: through WriteConsoleW when it is a
+// console, otherwise as bytes. False when not all of it was written.
+bool writeText(std::FILE* stream, std::string_view text);
+
+// The width of the console's window in character cells; 80 when `stream`
+// is no console.
+std::size_t consoleColumns(std::FILE* stream);
+
+// How many console cells `codePoint` takes: 2 for the wide and full-width
+// characters of East Asian scripts, 0 for combining marks, 1 otherwise.
+std::size_t cellsOf(char32_t codePoint);
+
+// `text` cut to fit in `limit` cells: its beginning (what is being done) and
+// its end (the file name), with an ellipsis between; control characters and
+// bytes that are no UTF-8 show as "?".
+std::string fittedToCells(std::string_view text, std::size_t limit);
+
+}  // namespace sorvanek::app

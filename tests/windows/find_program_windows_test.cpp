@@ -1,0 +1,204 @@
+// The built sorvanek-find on a real tree: Chinese names and arguments reach
+// it through the wide command line and come back as UTF-8 on a pipe; the
+// hidden and system attributes select as the listings say; long paths are
+// walked; nested roots compare ignoring case; refusals and exit statuses.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+#include "xls/wide_text_windows.h"
+
+namespace sorvanek::testing {
+namespace {
+
+struct FindRun {
+    DWORD exitStatus = 0;
+    std::string out;
+    std::string err;
+};
+
+// Quoted as the C runtime unquotes: backslashes double only before a quote.
+std::wstring quoted(const std::wstring& argument) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(2 * backslashes, L'\\');
+    out.push_back(L'"');
+    return out;
+}
+
+class CaptureFile {
+public:
+    explicit CaptureFile(const std::wstring& path) : path_(path) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    }
+    ~CaptureFile() {
+        CloseHandle(handle_);
+        DeleteFileW(path_.c_str());
+    }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    HANDLE handle() const { return handle_; }
+    std::string contents() const {
+        std::string bytes;
+        SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(handle_, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+        return bytes;
+    }
+
+private:
+    std::wstring path_;
+    HANDLE handle_;
+};
+
+FindRun runFind(const TempTree& tree, const std::vector<std::string>& arguments) {
+    wchar_t program[MAX_PATH] = {};
+    GetFullPathNameW(xls::wideFromUtf8(SORVANEK_FIND).c_str(), MAX_PATH, program, nullptr);
+    std::wstring line = quoted(program);
+    for (const std::string& argument : arguments) line += L" " + quoted(xls::wideFromUtf8(argument));
+
+    const std::wstring captures = xls::wideFromUtf8(tree.root());
+    CaptureFile out(captures + L"out.txt");
+    CaptureFile err(captures + L"err.txt");
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                               nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = out.handle();
+    startup.hStdError = err.handle();
+    PROCESS_INFORMATION process{};
+    FindRun run;
+    const bool started =
+        CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(input);
+    if (!started) {
+        ADD_FAILURE() << "cannot start sorvanek-find: error " << GetLastError();
+        return run;
+    }
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "sorvanek-find did not end";
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(process.hProcess, &run.exitStatus);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    run.out = out.contents();
+    run.err = err.contents();
+    return run;
+}
+
+// The lines of the output, each of which must end in CR LF (the text mode of
+// a Windows program's stdout), as a set: the listing order is the file
+// system's.
+std::set<std::string> linesOf(const std::string& out) {
+    std::set<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.insert(line);
+    }
+    return lines;
+}
+
+class FindProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string workbook = fixtureBytes("xlwt-basic.xls");
+        tree.writeFile("报表.xls", workbook);
+        tree.writeFile("hidden.xls", workbook);
+        tree.setAttributes("hidden.xls", FILE_ATTRIBUTE_HIDDEN);
+        tree.writeFile("system.xls", workbook);
+        tree.setAttributes("system.xls", FILE_ATTRIBUTE_SYSTEM);
+        tree.writeFile("not-a-workbook.xls", "plain text 你好");
+        tree.writeFile("你好.txt", workbook);
+        tree.makeDirectory("Sub");
+        tree.writeFile("Sub\\深.xls", workbook);
+        tree.makeDirectory("hidden-dir");
+        tree.setAttributes("hidden-dir", FILE_ATTRIBUTE_HIDDEN);
+        tree.writeFile("hidden-dir\\h.xls", workbook);
+        tree.makeDirectory("system-dir");
+        tree.writeFile("system-dir\\s.xls", workbook);
+        tree.setAttributes("system-dir", FILE_ATTRIBUTE_SYSTEM);
+        std::string relative = "Sub";
+        for (int level = 0; level < 5; ++level) {
+            relative += "\\" + std::string(60, static_cast<char>('k' + level));
+            tree.makeDirectory(relative);
+        }
+        longWorkbook = tree.writeFile(relative + "\\长.xls", workbook);
+    }
+
+    std::string at(const std::string& relative) const { return tree.root() + relative; }
+
+    TempTree tree;
+    std::string longWorkbook;
+};
+
+TEST_F(FindProgram, ListsTheMatchesOfEachWay) {
+    const std::string root = tree.root();
+    const struct {
+        std::vector<std::string> arguments;
+        DWORD exitStatus;
+        std::set<std::string> lines;
+    } cases[] = {
+        {{"你好", root}, 0, {at("报表.xls"), at("hidden.xls"), at("system.xls")}},
+        {{"-r", "你好", root},
+         0,
+         {at("报表.xls"), at("hidden.xls"), at("Sub\\深.xls"), at("hidden-dir\\h.xls"), longWorkbook}},
+        {{"-n", "报", "", root}, 0, {at("报表.xls")}},
+        {{"ＨＥＬＬＯ", root}, 0, {at("报表.xls"), at("hidden.xls"), at("system.xls")}},
+        {{"-r", "-n", "深", "hello", root + "SUB", root + "sub\\"}, 0, {at("SUB\\深.xls")}},
+        {{"nowhere to be found", root}, 1, {}},
+        {{"你好", root + "missing"}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        const FindRun run = runFind(tree, c.arguments);
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+        EXPECT_EQ(linesOf(run.out), c.lines);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(FindProgram, RefusalsGoToStderrInUtf8) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"", tree.root()}, "请输入搜索条件？"},
+        {{"你好"}, "请选择搜索范围？"},
+    };
+    for (const auto& c : cases) {
+        const FindRun run = runFind(tree, c.arguments);
+        EXPECT_EQ(run.exitStatus, 2u);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(linesOf(run.err), std::set<std::string>{c.message});
+    }
+}
+
+}  // namespace
+}  // namespace sorvanek::testing

@@ -1,0 +1,80 @@
+// Loading a workbook's bytes on Windows: disk files whole, under Chinese
+// names and long paths; devices and pipes refused at once, without blocking;
+// missing files and directories refused with the system's reason.
+#include "xls/workbook_file.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "temp_tree.h"
+
+namespace sorvanek::xls {
+namespace {
+
+using testing::TempTree;
+
+std::string text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(WorkbookFileWindows, DiskFilesAreReadWhole) {
+    TempTree tree;
+    const std::string workbook = testing::fixtureBytes("xlwt-basic.xls");
+    tree.makeDirectory(std::string(200, 'd'));
+    const struct {
+        std::string path;
+        std::string bytes;
+    } cases[] = {
+        {tree.writeFile("报表.xls", workbook), workbook},
+        {tree.writeFile("empty.xls", ""), ""},
+        {tree.writeFile(std::string(200, 'd') + "\\" + std::string(100, 'f') + ".xls", "long"), "long"},
+        {std::string(SORVANEK_FIXTURES) + "/xlwt-basic.xls", workbook},
+    };
+    tree.setAttributes("报表.xls", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto got = loadWorkbookFile(c.path);
+        ASSERT_TRUE(got.ok()) << got.error().message();
+        EXPECT_EQ(text(got.value().bytes()), c.bytes);
+    }
+}
+
+TEST(WorkbookFileWindows, WhatIsNoDiskFileIsRefusedAtOnce) {
+    TempTree tree;
+    tree.makeDirectory("folder.xls");
+    // A pipe with a server that never writes: reading it would block.
+    const wchar_t* pipeName = L"\\\\.\\pipe\\sorvanek-test.xls";
+    HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const struct {
+        std::string path;
+        const char* context;  // nullptr: the system's words
+    } cases[] = {
+        {"\\\\.\\pipe\\sorvanek-test.xls", "not a regular file"},
+        {"NUL", "not a regular file"},
+        {"\\\\.\\NUL", "not a regular file"},
+        {tree.root() + "folder.xls", nullptr},
+        {tree.root() + "missing.xls", nullptr},
+        {tree.root() + "missing\\x.xls", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto start = std::chrono::steady_clock::now();
+        auto got = loadWorkbookFile(c.path);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        ASSERT_FALSE(got.ok());
+        EXPECT_EQ(got.error().kind, ErrorKind::CannotOpen);
+        if (c.context != nullptr) {
+            EXPECT_EQ(got.error().context, c.context);
+        } else {
+            EXPECT_FALSE(got.error().context.empty());
+            EXPECT_NE(got.error().context.back(), '\n');
+        }
+    }
+    CloseHandle(pipe);
+}
+
+}  // namespace
+}  // namespace sorvanek::xls
