@@ -1,5 +1,3 @@
-#if defined(_WIN32)
-
 #include "find_arguments_windows.h"
 
 #include <windows.h>
@@ -77,5 +75,3 @@ Utf8Arguments::Utf8Arguments() : texts_(splitCommandLine(GetCommandLineW())) {
 }
 
 }  // namespace sorvanek::app
-
-#endif

@@ -1,5 +1,3 @@
-#if defined(_WIN32)
-
 #include "find_console_text_windows.h"
 
 #include <windows.h>
@@ -133,5 +131,3 @@ std::string fittedToCells(std::string_view text, std::size_t limit) {
 }
 
 }  // namespace sorvanek::app
-
-#endif

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,13 +9,16 @@
 
 namespace sorvanek::app {
 
-// Set from the SIGINT handler of the search command: Ctrl-C pressed.
-inline volatile std::sig_atomic_t interruptSignalled = 0;
+// Set from the SIGINT handler of the search command: Ctrl-C pressed. An
+// atomic, as on Windows the handler runs on a thread of its own; being lock
+// free, it may be stored from a POSIX signal handler too.
+inline std::atomic<int> interruptSignalled{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The console's yield: Ctrl-C, once pressed, is the Stop button. Called
 // after every cell of a probe, so it is one load and test when nothing is due.
 inline void consoleYield(search::SearchWindow& window) {
-    if (interruptSignalled != 0) window.BlnStop = true;
+    if (interruptSignalled.load(std::memory_order_relaxed) != 0) window.BlnStop = true;
 }
 
 // The search engine's window on a terminal: the inputs come from the command

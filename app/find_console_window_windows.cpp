@@ -1,5 +1,3 @@
-#if defined(_WIN32)
-
 // The console window of the search command on Windows. Results and notices
 // reach a pipe or a file as UTF-8 and a console as UTF-16, so that Chinese
 // paths read right either way; the status line is drawn when stderr is a
@@ -83,5 +81,3 @@ void ConsoleWindow::eraseStatus() {
 }
 
 }  // namespace sorvanek::app
-
-#endif

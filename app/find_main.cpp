@@ -6,7 +6,17 @@
 #include "find_cells.h"
 #include "find_search.h"
 
+#if defined(_WIN32)
+#include "find_arguments_windows.h"
+#endif
+
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    // Every argument as UTF-8, as the rest of the program takes them.
+    sorvanek::app::Utf8Arguments arguments;
+    argc = arguments.count();
+    argv = arguments.values();
+#endif
     if (argc >= 2 && std::strcmp(argv[1], "--cells") == 0) return sorvanek::app::runCellsCommand(argc - 2, argv + 2);
     return sorvanek::app::runSearchCommand(argc - 1, argv + 1);
 }

@@ -1,5 +1,6 @@
 #include "find_search.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -98,17 +99,22 @@ std::optional<int> parseArguments(int argc, char** argv, SearchOptions& options)
     return std::nullopt;
 }
 
-void onInterrupt(int) { interruptSignalled = 1; }
+void onInterrupt(int) { interruptSignalled.store(1, std::memory_order_relaxed); }
 
 // The first Ctrl-C asks the run to stop at its next stop check; the handler
 // then gives way, so a second one ends the program at once (a walk through
 // many directories without a workbook gives the first no turn).
 void catchInterrupt() {
+#if defined(_WIN32)
+    // The C runtime puts the default action back after one delivery.
+    std::signal(SIGINT, onInterrupt);
+#else
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     sigaction(SIGINT, &action, nullptr);
+#endif
 }
 
 }  // namespace
@@ -125,7 +131,7 @@ int runSearchCommand(int argc, char** argv) {
 
     if (window.refused()) return kTrouble;
     if (window.outputFailed()) return kTrouble;
-    if (interruptSignalled != 0) return kInterrupted;
+    if (interruptSignalled.load() != 0) return kInterrupted;
     return window.matches() > 0 ? kFound : kNothingFound;
 }
 
