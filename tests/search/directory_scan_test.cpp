@@ -8,6 +8,7 @@
 
 #include "fixture_bytes.h"
 #include "memory_file_system.h"
+#include "platform_path.h"
 #include "scripted_window.h"
 #include "search/search_engine.h"
 #include "search/xls_extension.h"
@@ -17,6 +18,8 @@ namespace {
 
 using testing::matchAtFirstCell;
 using testing::MemoryFileSystem;
+using testing::platformPath;
+using testing::platformPaths;
 using testing::ScriptedWindow;
 using Lines = std::vector<std::string>;
 
@@ -65,7 +68,7 @@ TEST_P(NameFilter, IsLookedForInTheWholeNameIgnoringCaseAndWidth) {
 
     Lines expected;
     for (const std::string& name : GetParam().loaded) expected.push_back("/reports/" + name);
-    EXPECT_EQ(files.filesLoaded, expected);
+    EXPECT_EQ(files.filesLoaded, platformPaths(expected));
 }
 
 const Lines kAllWorkbooks = {"budget-2024.xls", "BUDGET.XLS", "other.xls", "ＢＵＤＧＥＴ plan.xls"};
@@ -101,22 +104,22 @@ protected:
 };
 
 TEST_F(Walk, ExaminesADirectorysFilesBeforeItsSubdirectoriesInListingOrder) {
-    engine.SeekFile("/r");
+    engine.SeekFile(platformPath("/r"));
 
-    EXPECT_EQ(window.results, (Lines{"/r/b.xls", "/r/.dot.xls", "/r/a.xls", "/r/z-sub/m.xls", "/r/.hidden/h.xls",
-                                     "/r/dir.xls/in.xls"}));
+    EXPECT_EQ(window.results, platformPaths({"/r/b.xls", "/r/.dot.xls", "/r/a.xls", "/r/z-sub/m.xls",
+                                             "/r/.hidden/h.xls", "/r/dir.xls/in.xls"}));
     // No system entries, no "." or "..", and an entry whose attributes
     // cannot be read is taken for a directory.
     EXPECT_EQ(files.listingsStarted,
-              (Lines{"/r/", "/r/z-sub/", "/r/.hidden/", "/r/dir.xls/", "/r/ghost.xls/"}));
+              platformPaths({"/r/", "/r/z-sub/", "/r/.hidden/", "/r/dir.xls/", "/r/ghost.xls/"}));
     EXPECT_EQ(window.yields, 0u);
 }
 
 TEST_F(Walk, FlatListingTakesSystemAndHiddenFilesButNoDirectories) {
     run(false, {"/r"});
 
-    EXPECT_EQ(window.results, (Lines{"/r/b.xls", "/r/sysfile.xls", "/r/.dot.xls", "/r/ghost.xls", "/r/a.xls"}));
-    EXPECT_EQ(files.listingsStarted, Lines{"/r/"});
+    EXPECT_EQ(window.results, platformPaths({"/r/b.xls", "/r/sysfile.xls", "/r/.dot.xls", "/r/ghost.xls", "/r/a.xls"}));
+    EXPECT_EQ(files.listingsStarted, platformPaths({"/r/"}));
 }
 
 struct NestingCase {
@@ -137,7 +140,7 @@ protected:
 
 TEST_P(NestedRoots, EachDirectoryIsWalkedOnce) {
     run(GetParam().recursive, GetParam().scope);
-    EXPECT_EQ(files.listingsStarted, GetParam().listings);
+    EXPECT_EQ(files.listingsStarted, platformPaths(GetParam().listings));
 }
 
 const Lines kDataWalked = {"/data/", "/data/sub/"};
@@ -163,13 +166,13 @@ TEST_F(Scan, LinkBackUpTheTreeIsNotEnteredAgain) {
     files.addFile("/t/side/y.xls", matchAtFirstCell());
     files.addDirectoryLink("/t/in/side", "/t/side");  // leads sideways, not up: entered
 
-    engine.SeekFile("/t/");
+    engine.SeekFile(platformPath("/t/"));
 
-    EXPECT_EQ(window.results, (Lines{"/t/x.xls", "/t/in/side/y.xls", "/t/side/y.xls"}));
+    EXPECT_EQ(window.results, platformPaths({"/t/x.xls", "/t/in/side/y.xls", "/t/side/y.xls"}));
 }
 
-// A file system of one chain of directories /d/d/.../d, `depth` deep, with a
-// workbook at the bottom.
+// A file system of one chain of directories /d/d/.../d (in the platform's
+// form), `depth` deep, with a workbook at the bottom.
 class ChainFileSystem final : public FileSystem {
 public:
     explicit ChainFileSystem(std::size_t depth) : depth_(depth) {}
@@ -197,7 +200,7 @@ public:
 private:
     static std::size_t depthOf(const std::string& path) {
         std::size_t depth = 0;
-        for (std::size_t i = 0; i + 1 < path.size(); ++i) depth += path[i] == '/' && path[i + 1] == 'd' ? 1 : 0;
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) depth += path[i] == kPathSeparator && path[i + 1] == 'd' ? 1 : 0;
         return depth;
     }
 
@@ -237,7 +240,7 @@ TEST(DeepWalk, ThousandsOfLevelsOnASmallStack) {
     std::string bottom;
     for (std::size_t level = 0; level < kDepth; ++level) bottom += "/d";
     ASSERT_EQ(window.results.size(), 1u);
-    EXPECT_EQ(window.results[0], bottom + "/bottom.xls");
+    EXPECT_EQ(window.results[0], platformPath(bottom + "/bottom.xls"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform_path.h"
+
 namespace sorvanek::search::testing {
 
 namespace {
@@ -52,23 +54,23 @@ MemoryFileSystem::Node& MemoryFileSystem::addEntry(const std::string& path) {
 }
 
 void MemoryFileSystem::addDirectory(const std::string& path, Attributes extra) {
-    addEntry(path).attributes = kDirectory | extra;
+    addEntry(platformPath(path)).attributes = kDirectory | extra;
 }
 
 void MemoryFileSystem::addFile(const std::string& path, std::string contents, Attributes attributes) {
-    Node& node = addEntry(path);
+    Node& node = addEntry(platformPath(path));
     node.attributes = attributes;
     node.contents = std::move(contents);
 }
 
 void MemoryFileSystem::addDirectoryLink(const std::string& path, const std::string& target) {
-    Node& node = addEntry(path);
+    Node& node = addEntry(platformPath(path));
     node.attributes = kDirectory;
-    node.linkTarget = resolve(target);
+    node.linkTarget = resolve(platformPath(target));
 }
 
 void MemoryFileSystem::remove(const std::string& path) {
-    const std::string resolved = resolve(path);
+    const std::string resolved = resolve(platformPath(path));
     std::vector<std::string>& siblings = nodes_.at(parentOf(resolved)).names;
     std::erase(siblings, resolved.substr(resolved.rfind(kPathSeparator) + 1));
     std::erase_if(nodes_, [&](const auto& entry) {
@@ -76,7 +78,7 @@ void MemoryFileSystem::remove(const std::string& path) {
     });
 }
 
-void MemoryFileSystem::failAttributes(const std::string& path) { failingAttributes_.insert(path); }
+void MemoryFileSystem::failAttributes(const std::string& path) { failingAttributes_.insert(platformPath(path)); }
 
 std::string MemoryFileSystem::resolve(const std::string& path) const {
     std::string resolved;

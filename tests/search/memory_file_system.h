@@ -12,8 +12,10 @@ namespace sorvanek::search::testing {
 
 // A file system held in memory: directories list their entries in the order
 // they were added (after "." and ".."), every entry carries the attribute
-// bits it was given, and a directory link leads to another directory. Paths
-// use kPathSeparator; "/" alone is the root.
+// bits it was given, and a directory link leads to another directory. The
+// set-up functions take paths written with "/" ("/" alone is the root) and
+// keep them in the platform's form; the FileSystem calls take and give paths
+// with kPathSeparator, as the engine builds them.
 class MemoryFileSystem final : public FileSystem {
 public:
     MemoryFileSystem();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform_path.h"
+
 namespace sorvanek::search::testing {
 
 ScriptedWindow::ScriptedWindow() { BlnCanClose = true; }
@@ -38,7 +40,7 @@ void ScriptedWindow::record(std::string event) {
 
 std::optional<std::string> ScriptedWindow::scopeEntry(std::size_t position) const {
     if (position >= scope.size()) return std::nullopt;
-    return scope[position];
+    return platformPath(scope[position]);
 }
 
 void ScriptedWindow::clearResults() {

@@ -23,7 +23,7 @@ public:
     std::string key;
     std::string filter;
     bool subdirectories = false;
-    std::vector<std::string> scope;
+    std::vector<std::string> scope;  // written with "/", handed out in the platform's form
     std::vector<std::string> results;
     std::string status;
     bool findEnabled = true;

@@ -9,6 +9,7 @@
 
 #include "fixture_bytes.h"
 #include "memory_file_system.h"
+#include "platform_path.h"
 #include "scripted_window.h"
 #include "search/search_engine.h"
 
@@ -19,6 +20,7 @@ using testing::matchAfterThreeYields;
 using testing::matchAtFirstCell;
 using testing::MemoryFileSystem;
 using testing::noWorkbook;
+using testing::platformPaths;
 using testing::ScriptedWindow;
 using Lines = std::vector<std::string>;
 
@@ -107,29 +109,29 @@ TEST_F(SearchRun, FlatRunLogsEachStepInOrder) {
 
     engine.find();
 
-    EXPECT_EQ(window.log(), (Lines{"clear results",
-                                   "find disabled",
-                                   kExamining + "/a/a1.xls",
-                                   "yield 3",  // inside the probe
-                                   "result /a/a1.xls",
-                                   "yield 1",
-                                   kExamining + "/a/a2.xls",
-                                   "result /a/a2.xls",
-                                   "yield 1",
-                                   kExamining + "/a/a3.xls",
-                                   "result /a/a3.xls",
-                                   "yield 2",  // after a3.xls and after notes.txt
-                                   kExamining + "/a/dud.XLS",
-                                   "yield 1",
-                                   kExamining + "/a/.hidden.xls",
-                                   "result /a/.hidden.xls",
-                                   "yield 1",
-                                   kExamining + "/a/device.xls",
-                                   "result /a/device.xls",
-                                   "yield 2",  // after the last entry, after the scope entry
-                                   "status ",
-                                   "find enabled"}));
-    EXPECT_EQ(files.listingsStarted, Lines{"/a/"});
+    EXPECT_EQ(window.log(), platformPaths({"clear results",
+                                           "find disabled",
+                                           kExamining + "/a/a1.xls",
+                                           "yield 3",  // inside the probe
+                                           "result /a/a1.xls",
+                                           "yield 1",
+                                           kExamining + "/a/a2.xls",
+                                           "result /a/a2.xls",
+                                           "yield 1",
+                                           kExamining + "/a/a3.xls",
+                                           "result /a/a3.xls",
+                                           "yield 2",  // after a3.xls and after notes.txt
+                                           kExamining + "/a/dud.XLS",
+                                           "yield 1",
+                                           kExamining + "/a/.hidden.xls",
+                                           "result /a/.hidden.xls",
+                                           "yield 1",
+                                           kExamining + "/a/device.xls",
+                                           "result /a/device.xls",
+                                           "yield 2",  // after the last entry, after the scope entry
+                                           "status ",
+                                           "find enabled"}));
+    EXPECT_EQ(files.listingsStarted, platformPaths({"/a/"}));
     expectEndOfRun(window);
 }
 
@@ -139,10 +141,10 @@ TEST_F(SearchRun, RecursiveRunYieldsBeforeTheNestedRootDecisionAndAfterEachEntry
 
     engine.find();
 
-    EXPECT_EQ(window.log(), (Lines{"clear results", "find disabled", "yield 1", kExamining + "/b/b1.xls",
-                                   "result /b/b1.xls", kExamining + "/b/sub/c.xls", "result /b/sub/c.xls",
-                                   "yield 2", kExamining + "/c/c1.xls", "result /c/c1.xls", "yield 1", "status ",
-                                   "find enabled"}));
+    EXPECT_EQ(window.log(), platformPaths({"clear results", "find disabled", "yield 1", kExamining + "/b/b1.xls",
+                                           "result /b/b1.xls", kExamining + "/b/sub/c.xls", "result /b/sub/c.xls",
+                                           "yield 2", kExamining + "/c/c1.xls", "result /c/c1.xls", "yield 1",
+                                           "status ", "find enabled"}));
     expectEndOfRun(window);
 }
 
@@ -152,8 +154,8 @@ TEST_F(SearchRun, KeywordMadeOfSpacesIsSearchedUntrimmedWhenTheFilterIsGiven) {
 
     engine.find();
 
-    EXPECT_EQ(files.filesLoaded, Lines{"/a/a1.xls"});
-    EXPECT_EQ(window.results, Lines{"/a/a1.xls"});  // xlwt-basic.xls holds "  padded  "
+    EXPECT_EQ(files.filesLoaded, platformPaths({"/a/a1.xls"}));
+    EXPECT_EQ(window.results, platformPaths({"/a/a1.xls"}));  // xlwt-basic.xls holds "  padded  "
 }
 
 // What one action at one yield does to a run over the scope list.
@@ -182,8 +184,8 @@ TEST_P(Concurrency, ActionAtAYieldTakesEffectAtTheNextRead) {
 
     engine.find();
 
-    EXPECT_EQ(window.results, c.results);
-    EXPECT_EQ(files.listingsStarted, c.listings);
+    EXPECT_EQ(window.results, platformPaths(c.results));
+    EXPECT_EQ(files.listingsStarted, platformPaths(c.listings));
     expectEndOfRun(window);
 }
 
@@ -247,7 +249,7 @@ TEST_F(SearchRun, StopBeforeTheRunIsForgotten) {
 
     engine.find();
 
-    EXPECT_EQ(window.results, kFlatAB);
+    EXPECT_EQ(window.results, platformPaths(kFlatAB));
     expectEndOfRun(window);
 }
 

@@ -5,13 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixture_bytes.h"
 #include "scripted_window.h"
 #include "search/cell_matcher.h"
-#include "search/posix_file_system.h"
+#include "search/file_system.h"
 #include "search/search_engine.h"
 #include "xls/workbook_reader.h"
 
@@ -52,9 +53,9 @@ struct ProbeCase {
 
 class Probe : public ::testing::TestWithParam<ProbeCase> {
 protected:
-    PosixFileSystem files;
+    const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
     ScriptedWindow window;
-    SearchEngine engine{window, files};
+    SearchEngine engine{window, *files};
 };
 
 TEST_P(Probe, FindsTheKeywordAfterTheYieldsOfEveryCellBeforeIt) {
@@ -106,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ProbeDuringYields, KeywordEditedMidScanIsUsedFromTheNextCellOn) {
-    PosixFileSystem files;
+    const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
     ScriptedWindow window;
-    SearchEngine engine(window, files);
+    SearchEngine engine(window, *files);
     window.key = "no such text";
     // After Text!A1 "Hello" was compared with the old text; A9 holds the
     // same shared string and must be compared anew.
@@ -119,9 +120,9 @@ TEST(ProbeDuringYields, KeywordEditedMidScanIsUsedFromTheNextCellOn) {
 }
 
 TEST(ProbeDuringYields, StopAndCloseRequestsDoNotCutTheProbeShort) {
-    PosixFileSystem files;
+    const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
     ScriptedWindow window;
-    SearchEngine engine(window, files);
+    SearchEngine engine(window, *files);
     window.key = "secret in hidden";
     window.at(1, [&](ScriptedWindow& w) {
         engine.stop();
