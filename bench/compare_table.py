@@ -5,8 +5,8 @@
 
 RESULTS_DIR holds runs.tsv (id, name as given to hyperfine, tool, keyword name, corpus directory, command: one line
 per measured command), hyperfine's *.json exports, and for each command ID the single run's answer ID.out (the
-paths it printed) and ID.rss (peak resident set size in KB and exit status, from /usr/bin/time). The truth for a corpus directory C and
-keyword K is C.truth/K.txt, paths relative to C.
+paths it printed) and ID.rss (peak resident set size in KB and exit status, from /usr/bin/time). The truth for a
+corpus directory C and keyword K is C.truth/K.txt, paths relative to C.
 """
 import glob
 import json
@@ -27,13 +27,14 @@ def read_runs(results):
     return runs
 
 
-def read_medians(results):
-    medians = {}
+def read_timings(results):
+    """Per command name: (median wall time, mean user + system CPU time), seconds."""
+    timings = {}
     for path in glob.glob(os.path.join(results, "*.json")):
         with open(path, encoding="utf-8") as data:
             for result in json.load(data)["results"]:
-                medians[result["command"]] = statistics.median(result["times"])
-    return medians
+                timings[result["command"]] = (statistics.median(result["times"]), result["user"] + result["system"])
+    return timings
 
 
 def read_rss(results, run_id):
@@ -88,20 +89,21 @@ def main():
         sys.exit("usage: compare_table.py RESULTS_DIR")
     results = sys.argv[1]
     runs = read_runs(results)
-    medians = read_medians(results)
-    print("| tool | keyword | corpus | median s | MB/s | peak RSS MB | exit | answer |")
-    print("|---|---|---|---:|---:|---:|---:|---|")
+    timings = read_timings(results)
+    print("| tool | keyword | corpus | median s | MB/s | CPU s | peak RSS MB | exit | answer |")
+    print("|---|---|---|---:|---:|---:|---:|---:|---|")
     details, median_of = [], {}
     for run in runs:
-        median = medians.get(run["name"])
+        median, cpu = timings.get(run["name"], (None, None))
         median_of[(run["tool"], run["keyword"])] = median
         rss, status = read_rss(results, run["id"])
         verdict, more = judge(run, results)
         details += more
         speed = "%.0f" % (workbook_bytes(run["corpus"]) / 1e6 / median) if median else "n/a"
-        print("| %s | %s | %s | %s | %s | %.1f | %d | %s |" % (
+        print("| %s | %s | %s | %s | %s | %s | %.1f | %d | %s |" % (
             run["tool"], run["keyword"], os.path.basename(run["corpus"]),
-            "%.3f" % median if median is not None else "n/a", speed, rss, status, verdict))
+            "%.3f" % median if median is not None else "n/a", speed,
+            "%.3f" % cpu if cpu is not None else "n/a", rss, status, verdict))
     if details:
         print()
         for line in details:
