@@ -92,10 +92,11 @@ def main():
     timings = read_timings(results)
     print("| tool | keyword | corpus | median s | MB/s | CPU s | peak RSS MB | exit | answer |")
     print("|---|---|---|---:|---:|---:|---:|---:|---|")
-    details, median_of = [], {}
+    details, median_of, cpu_of = [], {}, {}
     for run in runs:
         median, cpu = timings.get(run["name"], (None, None))
         median_of[(run["tool"], run["keyword"])] = median
+        cpu_of[(run["tool"], run["keyword"])] = cpu
         rss, status = read_rss(results, run["id"])
         verdict, more = judge(run, results)
         details += more
@@ -109,18 +110,20 @@ def main():
         for line in details:
             print("- " + line)
     print()
-    print("| keyword | sorvanek-find / grep | xlrd / sorvanek-find | xls2csv / sorvanek-find | 2x corpus / 1x |")
-    print("|---|---:|---:|---:|---:|")
+    print("| keyword | sorvanek-find / grep | xlrd / sorvanek-find | xls2csv / sorvanek-find | 2x corpus / 1x "
+          "| 2x / 1x, CPU |")
+    print("|---|---:|---:|---:|---:|---:|")
     keywords = []
     for run in runs:
         if run["tool"] == "sorvanek-find" and run["keyword"] not in keywords:
             keywords.append(run["keyword"])
     for keyword in keywords:
         own = median_of.get(("sorvanek-find", keyword))
-        print("| %s | %s | %s | %s | %s |" % (
+        print("| %s | %s | %s | %s | %s | %s |" % (
             keyword, ratio(own, median_of.get(("grep", keyword))),
             ratio(median_of.get(("xlrd", keyword)), own), ratio(median_of.get(("xls2csv|grep", keyword)), own),
-            ratio(median_of.get(("sorvanek-find 2x", keyword)), own)))
+            ratio(median_of.get(("sorvanek-find 2x", keyword)), own),
+            ratio(cpu_of.get(("sorvanek-find 2x", keyword)), cpu_of.get(("sorvanek-find", keyword)))))
 
 
 if __name__ == "__main__":
