@@ -9,7 +9,8 @@ OUT.truth receives keywords.tsv (name, keyword), one <name>.txt per keyword with
 must match, manifest.tsv (every planted and decoy file with its role) and corpus.tsv (counts and bytes). The same
 seed writes byte-identical files, whatever the number of worker processes.
 
-Run with the Debian interpreter that has python3-xlwt. Workbooks are written by xlwt only; nothing here reads them.
+Run with the Debian interpreter that has python3-xlwt and python3-olefile. Workbooks are written by xlwt; the only
+reading is the check that each planted string really crosses from the SST record into its CONTINUE record.
 """
 import argparse
 import datetime
@@ -20,6 +21,7 @@ import random
 import shutil
 import sys
 
+import olefile
 import xlwt
 
 KEYWORDS = (("latin", "Vendramin"), ("chinese", "翡翠湾"), ("numeric", "7306.25"))
@@ -156,9 +158,11 @@ class Sheet:
 
 
 class Book:
-    def __init__(self):
+    def __init__(self, content):
+        self.content = content
         self.sheets = []
-        self.first_written = None   # (sheet, row, col, text): a string to enter the shared-string table first
+        self.first_written = None     # (sheet, row, col, text): a string to enter the shared-string table first
+        self.continue_keyword = None  # (keyword, is UTF-16): what must cross the SST/CONTINUE boundary
         self.header = None
 
 
@@ -234,7 +238,7 @@ class Content:
 def make_book(rng, cells, sheets, rows_hint=None):
     """A workbook of about `cells` stored cells over `sheets` worksheets."""
     content = Content(rng)
-    book = Book()
+    book = Book(content)
     latin_titles = rng.random() < 0.3
     names = rng.sample(SHEET_NAMES, sheets)
     ncols = rng.randint(4, 7) if rows_hint else rng.randint(5, 12)
@@ -252,7 +256,6 @@ def make_book(rng, cells, sheets, rows_hint=None):
         for r in range(1, rows + 1):
             sheet.rows.append([content.value(k, r) for k in kinds])
         book.sheets.append(sheet)
-    book.content = content
     return book
 
 
@@ -470,7 +473,6 @@ def write_book(book, path, chinese_dates):
 
 def workbook_stream(path):
     """The BIFF stream of a workbook that xlwt wrote, for the self-check of the CONTINUE plant."""
-    import olefile
     with olefile.OleFileIO(path) as ole:
         return ole.openstream("Workbook").read()
 
@@ -501,7 +503,6 @@ def generate(job):
         book = make_book(rng, 0, rng.randint(1, 2), rows_hint=MAX_ROWS - 1 - rng.randint(0, 500))
     else:
         book = make_book(rng, job["cells"], job["sheets"])
-    book.continue_keyword = None
     if job.get("plant") is not None:
         PLANTS[job["plant"]][2](book, PLANTS[job["plant"]][3])
     path = os.path.join(job["root"], job["path"])
