@@ -25,11 +25,19 @@ std::uint16_t windowsCodePage(std::uint16_t codepage) {
 
 }  // namespace
 
-CodePage::CodePage(std::uint16_t codepage) {
-    converter_ = openCodePageConverter(windowsCodePage(codepage));
+CodePage::CodePage(std::uint16_t codepage) : codepage_(codepage) {}
+
+void CodePage::open() {
+    opened_ = true;
+    converter_ = openCodePageConverter(windowsCodePage(codepage_));
     if (!converter_) converter_ = openCodePageConverter(kDefaultCodePage);
     name_ = converter_ ? converter_->name() : "windows-" + std::to_string(kDefaultCodePage);
     if (!converter_ || converter_->singleByte()) buildSingleByteTable();
+}
+
+const std::string& CodePage::name() {
+    if (!opened_) open();
+    return name_;
 }
 
 CodePage::CodePage(CodePage&&) noexcept = default;
@@ -62,6 +70,7 @@ void CodePage::appendUtf8(const std::uint8_t* bytes, std::size_t count, std::str
     out.append(reinterpret_cast<const char*>(bytes), ascii);
     if (ascii == count) return;
 
+    if (!opened_) open();
     if (singleByte_) {
         for (std::size_t i = ascii; i < count; ++i) {
             if (bytes[i] < 0x80) {
