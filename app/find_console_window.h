@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     bool outputFailed() const { return outputFailed_; }  // a result could not be written (and it was said)
 
     const std::string& keyword() const override { return keyword_; }
+    std::uint64_t keywordRevision() const override { return 0; }  // fixed by the command line
     const std::string& nameFilter() const override { return nameFilter_; }
     bool recursive() const override { return recursive_; }
     std::size_t scopeCount() const override { return scope_.size(); }

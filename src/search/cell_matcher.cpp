@@ -27,9 +27,21 @@ constexpr std::uint32_t kRememberedSharedStrings = std::uint32_t{1} << 24;
 
 }  // namespace
 
-void CellMatcher::beginWorkbook() { sharedAnswers_.clear(); }
+void CellMatcher::beginWorkbook() {
+    sharedAnswers_.clear();
+    keywordFollowed_ = false;
+}
 
-void CellMatcher::keywordChanged() {
+void CellMatcher::followKeyword(const SearchWindow& window) {
+    const std::uint64_t revision = window.keywordRevision();
+    if (keywordFollowed_ && revision == keywordRevision_) return;
+    keywordFollowed_ = true;
+    keywordRevision_ = revision;
+    takeKeyword(window.keyword());
+}
+
+void CellMatcher::takeKeyword(const std::string& keyword) {
+    if (!keyword_.update(keyword)) return;
     const std::string& folded = keyword_.folded();
     numberCouldMatch_ = onlyCharactersOf(folded, kNumberCharacters);
     dateCouldMatch_ = onlyCharactersOf(folded, kDateCharacters);
@@ -59,7 +71,12 @@ bool CellMatcher::sharedStringMatches(const xls::Cell& cell) {
 }
 
 bool CellMatcher::matches(const xls::Cell& cell, const std::string& keyword) {
-    if (keyword_.update(keyword)) keywordChanged();
+    keywordFollowed_ = false;
+    takeKeyword(keyword);
+    return matches(cell);
+}
+
+bool CellMatcher::matches(const xls::Cell& cell) {
     if (!kindCouldMatch(cell.kind)) return false;
     if (cell.kind == xls::CellKind::Text) {
         if (cell.sharedString != xls::kNoSharedString) return sharedStringMatches(cell);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/folded_needle.h"
+#include "search/search_window.h"
 #include "xls/cell.h"
 
 namespace sorvanek::search {
@@ -16,20 +17,30 @@ namespace sorvanek::search {
 // kind of text could hold the keyword at all.
 class CellMatcher {
 public:
-    // Forgets what was learnt of the last workbook's shared strings.
+    // Forgets what was learnt of the last workbook's shared strings, and
+    // which window's keyword was followed.
     void beginWorkbook();
 
-    // Whether `cell` contains `keyword`, the keyword box's text as it stands.
+    // Takes the keyword of `window` as it stands, reading its text only when
+    // its revision has moved since the last call of this workbook.
+    void followKeyword(const SearchWindow& window);
+
+    // Whether `cell` contains the keyword last taken.
+    bool matches(const xls::Cell& cell);
+
+    // Takes `keyword` as the keyword, then as above.
     bool matches(const xls::Cell& cell, const std::string& keyword);
 
 private:
     enum class Answer : std::uint8_t { Unknown, No, Yes };
 
-    void keywordChanged();
+    void takeKeyword(const std::string& keyword);
     bool kindCouldMatch(xls::CellKind kind) const;
     bool sharedStringMatches(const xls::Cell& cell);
 
     FoldedNeedle keyword_;
+    bool keywordFollowed_ = false;
+    std::uint64_t keywordRevision_ = 0;
     bool numberCouldMatch_ = true;
     bool dateCouldMatch_ = true;
     bool booleanCouldMatch_ = true;

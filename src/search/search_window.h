@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,11 +23,16 @@ public:
     bool BlnStop = false;
     bool BlnCanClose = false;
 
-    // txtKey and txtFileName as they stand now. The probe reads the keyword
-    // before every cell comparison, so a window keeps a UTF-8 copy that it
-    // refreshes whenever the control's text changes, rather than converting
-    // on each call.
+    // txtKey and txtFileName as they stand now. The probe looks at the
+    // keyword before every cell comparison, so a window keeps a UTF-8 copy
+    // that it refreshes whenever the control's text changes, rather than
+    // converting on each call.
     virtual const std::string& keyword() const = 0;
+    // Moves on whenever keyword() comes to return another text, so that the
+    // probe need not read and compare the text before every cell. A window
+    // that sees its keyword box being edited counts the edits; this default
+    // compares the keyword with the one it saw at the last call.
+    virtual std::uint64_t keywordRevision() const;
     virtual const std::string& nameFilter() const = 0;
     virtual bool recursive() const = 0;          // ChkSubDir ticked
 
@@ -52,6 +58,10 @@ public:
     // every cell of a probe), so it must cost next to nothing when no event
     // is due.
     virtual void yield() = 0;
+
+private:
+    mutable std::string seenKeyword_;
+    mutable std::uint64_t seenKeywordRevision_ = 0;
 };
 
 }  // namespace sorvanek::search

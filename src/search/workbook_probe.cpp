@@ -32,7 +32,8 @@ public:
         if (row < row_ || (row == row_ && col < col_)) return xls::Flow::Continue;
 
         passEmptyCellsUntil(row, col);
-        if (matcher_.matches(cell, window_.keyword())) {
+        matcher_.followKeyword(window_);
+        if (matcher_.matches(cell)) {
             found_ = true;
             return xls::Flow::Stop;
         }

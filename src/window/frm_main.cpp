@@ -147,7 +147,10 @@ void FrmMain::buildControls() {
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error || !Dir1->setPath(current)) Dir1->setPath(Drive1->drive());
 
-    connect(txtKey, &QLineEdit::textChanged, this, [this](const QString& text) { keyword_ = text.toStdString(); });
+    connect(txtKey, &QLineEdit::textChanged, this, [this](const QString& text) {
+        keyword_ = text.toStdString();
+        ++keywordRevision_;
+    });
     connect(txtFileName, &QLineEdit::textChanged, this,
             [this](const QString& text) { nameFilter_ = text.toStdString(); });
     connect(CmdFind, &QToolButton::clicked, this, &FrmMain::findClick);
@@ -257,6 +260,7 @@ void FrmMain::aboutClick() {
 }
 
 const std::string& FrmMain::keyword() const { return keyword_; }
+std::uint64_t FrmMain::keywordRevision() const { return keywordRevision_; }
 
 const std::string& FrmMain::nameFilter() const { return nameFilter_; }
 

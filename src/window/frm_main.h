@@ -42,6 +42,7 @@ public:
     ~FrmMain() override;
 
     const std::string& keyword() const override;
+    std::uint64_t keywordRevision() const override;
     const std::string& nameFilter() const override;
     bool recursive() const override;
     std::size_t scopeCount() const override;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<SearchRunner> runner_;
     EventPump pump_;
     std::string keyword_;
+    std::uint64_t keywordRevision_ = 0;  // the edits of txtKey
     std::string nameFilter_;
     bool running_ = false;
 

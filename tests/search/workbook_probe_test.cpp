@@ -119,6 +119,32 @@ TEST(ProbeDuringYields, KeywordEditedMidScanIsUsedFromTheNextCellOn) {
     EXPECT_EQ(window.yields, 8u * 3);
 }
 
+TEST(ProbeDuringYields, KeywordRevisionMovesWithEveryChangeOfItsText) {
+    ScriptedWindow window;
+    const std::uint64_t empty = window.keywordRevision();
+    EXPECT_EQ(window.keywordRevision(), empty);
+    window.key = "hello";
+    const std::uint64_t hello = window.keywordRevision();
+    EXPECT_NE(hello, empty);
+    EXPECT_EQ(window.keywordRevision(), hello);
+    window.key = "";
+    EXPECT_NE(window.keywordRevision(), hello);
+}
+
+TEST(CellMatcher, FollowsTheWindowsKeywordFromCellToCell) {
+    ScriptedWindow window;
+    CellMatcher matcher;
+    matcher.beginWorkbook();
+    xls::Cell cell;
+    cell.text = "Hello";
+    cell.sharedString = 0;
+    for (const auto& [key, found] : {std::pair{"no such text", false}, {"HELLO", true}, {"hello!", false}, {"", true}}) {
+        window.key = key;
+        matcher.followKeyword(window);
+        EXPECT_EQ(matcher.matches(cell), found) << key;
+    }
+}
+
 TEST(ProbeDuringYields, StopAndCloseRequestsDoNotCutTheProbeShort) {
     const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
     ScriptedWindow window;

@@ -257,6 +257,10 @@ private slots:
         w->control<QLineEdit>("txtKey")->setText(QStringLiteral(" 合计 "));
         w->control<QLineEdit>("txtFileName")->setText(QStringLiteral("报表"));
         QCOMPARE(window.keyword(), std::string(" 合计 "));
+        const std::uint64_t revision = window.keywordRevision();
+        w->control<QLineEdit>("txtKey")->setText(QStringLiteral("合计"));
+        QCOMPARE(window.keyword(), std::string("合计"));
+        QVERIFY(window.keywordRevision() != revision);
         QCOMPARE(window.nameFilter(), std::string("报表"));
         QVERIFY(!window.recursive());
         w->control<QCheckBox>("ChkSubDir")->setChecked(true);
