@@ -22,6 +22,20 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # compiles it from its sources.
 set(SORVANEK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for a build without its binaries")
 
+# Debian's wine comes without the preloader that keeps the fixed addresses
+# a Windows process needs clear of the Linux loader's own mappings. With
+# address randomization one of them is now and then taken, and the program
+# (or one it starts) dies before main ("failed to map the shared user
+# data"): a test failing with no output, more often under load. Each
+# program therefore starts with randomization off (the setting passes on to
+# the programs it starts), where the system allows that; a container may not.
+execute_process(COMMAND setarch -R true RESULT_VARIABLE sorvanek_setarch OUTPUT_QUIET ERROR_QUIET)
+if(sorvanek_setarch EQUAL 0)
+  set(sorvanek_wine setarch -R wine)
+else()
+  set(sorvanek_wine wine)
+endif()
+
 # CTest (and test discovery) runs every test program under wine, in a wine
 # prefix of this build's own so that no user's or earlier run's state leaks
 # in. mscoree and mshtml are disabled so a first start never asks to
@@ -32,4 +46,4 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
   WINEPREFIX=${CMAKE_BINARY_DIR}/wine
   WINEDEBUG=-all
   WINEDLLOVERRIDES=mscoree,mshtml=
-  wine)
+  ${sorvanek_wine})
