@@ -19,10 +19,10 @@ constexpr std::string_view kUsage = "usage: sorvanek-find --cells FILE...\n";
 // cost a million writes.
 class Output {
 public:
-    ~Output() { flush(); }
     Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
+    ~Output() { flush(); }
 
     std::string& buffer() { return buffer_; }
 
