@@ -49,17 +49,24 @@ void CellDecoder::fault(std::string what) {
     faults_.fault(makeError(ErrorKind::Damaged, context + ": " + what));
 }
 
-bool CellDecoder::readPosition(ByteCursor& cursor, bool biff2Attributes, Position& position) {
-    position.row = cursor.u16();
-    position.col = cursor.u16();
+CellDecoder::Position CellDecoder::positionAt(const std::uint8_t* body, bool biff2Attributes) const {
+    Position position;
+    position.row = loadLE16(body);
+    position.col = loadLE16(body + 2);
     if (biff2Attributes) {
-        const std::uint8_t xf = cursor.u8() & 0x3F;
-        cursor.skip(2);
+        const std::uint8_t xf = body[4] & 0x3F;
         position.xf = xf == kBiff2XfFromIxfe ? biff2Xf_ : xf;
     } else {
-        position.xf = cursor.u16();
+        position.xf = loadLE16(body + 4);
     }
-    return cursor.ok();
+    return position;
+}
+
+bool CellDecoder::readPosition(ByteCursor& cursor, bool biff2Attributes, Position& position) {
+    const std::span<const std::uint8_t> bytes = cursor.bytes(positionSize(biff2Attributes));
+    if (!cursor.ok()) return false;
+    position = positionAt(bytes.data(), biff2Attributes);
+    return true;
 }
 
 Flow CellDecoder::number(const Position& at, double value, CellSink& cells) {
@@ -183,26 +190,27 @@ Flow CellDecoder::label(const Record& record, CellSink& cells) {
 }
 
 Flow CellDecoder::mulRk(const Record& record, CellSink& cells) {
-    ByteCursor cursor(record.body);
-    Position at;
-    at.row = cursor.u16();
-    const std::uint16_t firstCol = cursor.u16();
-    // The entries fill the body between the first and last column fields.
+    // Row, first column, the entries, last column; the entries fill the
+    // body between the first and last column fields.
     const std::size_t entryBytes = record.body.size() >= 6 ? record.body.size() - 6 : 0;
-    if (!cursor.ok() || entryBytes == 0 || entryBytes % kMulRkEntrySize != 0) {
+    if (entryBytes == 0 || entryBytes % kMulRkEntrySize != 0) {
         fault("MULRK record of a wrong size");
         return Flow::Continue;
     }
+    const std::uint8_t* const body = record.body.data();
+    Position at;
+    at.row = loadLE16(body);
+    const std::uint16_t firstCol = loadLE16(body + 2);
     std::size_t count = entryBytes / kMulRkEntrySize;
     if (firstCol + count - 1 > kLastColumn) {
         fault("MULRK record runs past the last column");
         count = kLastColumn - firstCol + 1;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* entry = body + 4;
+    for (std::size_t i = 0; i < count; ++i, entry += kMulRkEntrySize) {
         at.col = static_cast<std::uint16_t>(firstCol + i);
-        at.xf = cursor.u16();
-        const std::uint32_t rk = cursor.u32();
-        if (number(at, rkValue(rk), cells) == Flow::Stop) return Flow::Stop;
+        at.xf = loadLE16(entry);
+        if (number(at, rkValue(loadLE32(entry + 2)), cells) == Flow::Stop) return Flow::Stop;
     }
     return Flow::Continue;
 }
@@ -215,41 +223,14 @@ Flow CellDecoder::onRecord(const Record& record, RecordReader& records, CellSink
         fault("formula has no STRING record for its text result");
     }
 
-    ByteCursor cursor(record.body);
-    Position at;
+    // The fixed-size cells are read straight from the body once its size
+    // is known to hold them: they are nearly every record of a sheet.
+    const std::uint8_t* const body = record.body.data();
+    const std::size_t size = record.body.size();
     switch (code) {
-        case opcode::kIxfe2: {
-            const std::uint16_t xf = cursor.u16();
-            if (cursor.ok()) biff2Xf_ = xf;
-            return Flow::Continue;
-        }
-        case opcode::kInteger2: {
-            const bool ok = readPosition(cursor, true, at);
-            const std::uint16_t value = cursor.u16();
-            if (!ok || !cursor.ok()) break;
-            return number(at, value, cells);
-        }
-        case opcode::kNumber2:
-        case opcode::kNumber: {
-            const bool ok = readPosition(cursor, code == opcode::kNumber2, at);
-            const double value = cursor.f64();
-            if (!ok || !cursor.ok()) break;
-            return number(at, value, cells);
-        }
-        case opcode::kRk: {
-            const bool ok = readPosition(cursor, false, at);
-            const std::uint32_t rk = cursor.u32();
-            if (!ok || !cursor.ok()) break;
-            return number(at, rkValue(rk), cells);
-        }
-        case opcode::kMulRk: return mulRk(record, cells);
-        case opcode::kLabel2:
-        case opcode::kLabel:
-        case opcode::kRString: return label(record, cells);
         case opcode::kLabelSst: {
-            const bool ok = readPosition(cursor, false, at);
-            const std::uint32_t index = cursor.u32();
-            if (!ok || !cursor.ok()) break;
+            if (size < positionSize(false) + 4) break;
+            const std::uint32_t index = loadLE32(body + positionSize(false));
             if (index >= globals_.sharedStrings.size()) {
                 fault("string index " + std::to_string(index) + " out of range (the table holds " +
                       std::to_string(globals_.sharedStrings.size()) + ")");
@@ -257,6 +238,7 @@ Flow CellDecoder::onRecord(const Record& record, RecordReader& records, CellSink
             }
             const std::string_view shared = globals_.sharedStrings.at(index);
             if (shared.empty()) return Flow::Continue;
+            const Position at = positionAt(body, false);
             Cell cell;
             cell.row = at.row;
             cell.col = at.col;
@@ -264,18 +246,41 @@ Flow CellDecoder::onRecord(const Record& record, RecordReader& records, CellSink
             cell.sharedString = index;
             return cells.cell(cell);
         }
+        case opcode::kRk: {
+            if (size < positionSize(false) + 4) break;
+            return number(positionAt(body, false), rkValue(loadLE32(body + positionSize(false))), cells);
+        }
+        case opcode::kNumber2:
+        case opcode::kNumber: {
+            const bool biff2 = code == opcode::kNumber2;
+            if (size < positionSize(biff2) + 8) break;
+            return number(positionAt(body, biff2), loadLEDouble(body + positionSize(biff2)), cells);
+        }
+        case opcode::kMulRk: return mulRk(record, cells);
         case opcode::kBoolErr2:
         case opcode::kBoolErr: {
-            const bool ok = readPosition(cursor, code == opcode::kBoolErr2, at);
-            const std::uint8_t value = cursor.u8();
-            const std::uint8_t isError = cursor.u8();
-            if (!ok || !cursor.ok()) break;
-            return boolOrError(at, value, isError != 0, cells);
+            const bool biff2 = code == opcode::kBoolErr2;
+            if (size < positionSize(biff2) + 2) break;
+            const std::uint8_t* const value = body + positionSize(biff2);
+            return boolOrError(positionAt(body, biff2), value[0], value[1] != 0, cells);
         }
+        case opcode::kInteger2: {
+            if (size < positionSize(true) + 2) break;
+            return number(positionAt(body, true), loadLE16(body + positionSize(true)), cells);
+        }
+        case opcode::kIxfe2: {
+            if (size >= 2) biff2Xf_ = loadLE16(body);
+            return Flow::Continue;
+        }
+        case opcode::kLabel2:
+        case opcode::kLabel:
+        case opcode::kRString: return label(record, cells);
         case opcode::kFormula2:
         case opcode::kFormula3:
         case opcode::kFormula4: {
             const bool biff2 = code == opcode::kFormula2 && globals_.biffVersion == 2;
+            ByteCursor cursor(record.body);
+            Position at;
             if (!readPosition(cursor, biff2, at)) break;
             return formula(at, cursor, cells);
         }

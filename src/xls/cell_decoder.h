@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ private:
         std::uint16_t xf = 0;
     };
 
+    // Row, column and format: BIFF2 cells carry three bytes of attributes
+    // where later ones carry an XF index.
+    static constexpr std::size_t positionSize(bool biff2Attributes) { return biff2Attributes ? 7 : 6; }
+    // The position at the start of a body already known to hold it.
+    Position positionAt(const std::uint8_t* body, bool biff2Attributes) const;
     bool readPosition(ByteCursor& cursor, bool biff2Attributes, Position& position);
     Flow number(const Position& at, double value, CellSink& cells);
     Flow text(const Position& at, CellSink& cells);  // the text in text_

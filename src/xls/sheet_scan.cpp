@@ -20,32 +20,26 @@ struct Span {
     std::uint32_t lastCol = 0;
 };
 
-bool isSingleCell(std::uint16_t code) {
-    switch (code) {
-        case opcode::kBlank2: case opcode::kInteger2: case opcode::kNumber2: case opcode::kLabel2:
-        case opcode::kBoolErr2: case opcode::kFormula2: case opcode::kBlank: case opcode::kNumber:
-        case opcode::kLabel: case opcode::kBoolErr: case opcode::kFormula3: case opcode::kFormula4:
-        case opcode::kRk: case opcode::kRString: case opcode::kLabelSst:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The cells a record stores; false for a record that stores none, or whose
 // position cannot be read.
 bool cellSpan(const Record& record, Span& span) {
     const auto& body = record.body;
-    if (isSingleCell(record.opcode)) {
-        if (body.size() < 4) return false;
-        span.row = loadLE16(body.data());
-        span.firstCol = span.lastCol = loadLE16(body.data() + 2);
-        return true;
+    std::size_t entrySize = 0;
+    switch (record.opcode) {
+        case opcode::kBlank2: case opcode::kInteger2: case opcode::kNumber2: case opcode::kLabel2:
+        case opcode::kBoolErr2: case opcode::kFormula2: case opcode::kBlank: case opcode::kNumber:
+        case opcode::kLabel: case opcode::kBoolErr: case opcode::kFormula3: case opcode::kFormula4:
+        case opcode::kRk: case opcode::kRString: case opcode::kLabelSst:
+            if (body.size() < 4) return false;
+            span.row = loadLE16(body.data());
+            span.firstCol = span.lastCol = loadLE16(body.data() + 2);
+            return true;
+        case opcode::kMulRk: entrySize = 6; break;
+        case opcode::kMulBlank: entrySize = 2; break;
+        default: return false;
     }
-    if (record.opcode != opcode::kMulRk && record.opcode != opcode::kMulBlank) return false;
     // Row, first column, entries, last column: the entries' count is what
     // the body holds, whatever the last-column field says.
-    const std::size_t entrySize = record.opcode == opcode::kMulRk ? 6 : 2;
     if (body.size() < 4 + entrySize + 2) return false;
     const std::size_t count = (body.size() - 6) / entrySize;
     span.row = loadLE16(body.data());
@@ -66,33 +60,29 @@ SheetScan scanSheet(std::span<const std::uint8_t> stream, std::size_t bodyStart,
     std::size_t depth = 0;  // inside an embedded substream (a chart on the sheet)
     Record record;
     Span span;
+    // Cells first: nearly every record of a sheet is one.
     while (records.next(record)) {
-        if (isBofOpcode(record.opcode)) {
+        if (cellSpan(record, span)) {
+            if (depth > 0) continue;
+            any = true;
+            firstRow = std::min(firstRow, span.row);
+            lastRow = std::max(lastRow, span.row);
+            firstCol = std::min(firstCol, span.firstCol);
+            lastCol = std::max(lastCol, span.lastCol);
+            const std::uint64_t key = (std::uint64_t{span.row} << 32) | span.firstCol;
+            if (key < previousEnd) scan.inOrder = false;
+            previousEnd = ((std::uint64_t{span.row} << 32) | span.lastCol) + 1;
+        } else if (isBofOpcode(record.opcode)) {
             ++depth;
-            continue;
-        }
-        if (record.opcode == opcode::kEof) {
+        } else if (record.opcode == opcode::kEof) {
             if (depth == 0) {
                 scan.complete = true;
                 break;
             }
             --depth;
-            continue;
-        }
-        if (depth > 0) continue;
-        if (record.opcode == opcode::kWsBool && biffVersion >= 5 && !record.body.empty()) {
+        } else if (record.opcode == opcode::kWsBool && depth == 0 && biffVersion >= 5 && !record.body.empty()) {
             scan.dialog = (record.body[0] & kDialogSheet) != 0;
-            continue;
         }
-        if (!cellSpan(record, span)) continue;
-        any = true;
-        firstRow = std::min(firstRow, span.row);
-        lastRow = std::max(lastRow, span.row);
-        firstCol = std::min(firstCol, span.firstCol);
-        lastCol = std::max(lastCol, span.lastCol);
-        const std::uint64_t key = (std::uint64_t{span.row} << 32) | span.firstCol;
-        if (key < previousEnd) scan.inOrder = false;
-        previousEnd = ((std::uint64_t{span.row} << 32) | span.lastCol) + 1;
     }
     scan.end = records.position();
     if (any) {

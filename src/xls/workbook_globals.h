@@ -28,8 +28,10 @@ struct Bof {
 // none there.
 std::optional<Bof> readBof(RecordReader& records);
 
+// The low byte first: it tells most records apart at once in the sheet loops.
 inline bool isBofOpcode(std::uint16_t code) {
-    return code == opcode::kBof2 || code == opcode::kBof3 || code == opcode::kBof4 || code == opcode::kBof;
+    return (code & 0xFF) == (opcode::kBof & 0xFF) &&
+           (code == opcode::kBof2 || code == opcode::kBof3 || code == opcode::kBof4 || code == opcode::kBof);
 }
 
 // A sheet as the workbook globals list it (BOUNDSHEET).
