@@ -17,6 +17,8 @@ constexpr std::string_view kDateCharacters = "0123456789+-.einfa/: ";
 constexpr std::string_view kBooleanCharacters = "truefals";
 constexpr std::string_view kErrorCharacters = "#null!div/0valuerefnam?";
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool onlyCharactersOf(std::string_view text, std::string_view alphabet) {
     return text.find_first_not_of(alphabet) == std::string_view::npos;
 }
@@ -84,7 +86,8 @@ bool CellMatcher::matches(const xls::Cell& cell) {
     }
     text_.clear();
     xls::appendCellText(cell, text_);
-    return keyword_.isContainedIn(text_);
+    for (char& c : text_) c = lowerAscii(c);
+    return keyword_.isContainedInLowerAscii(text_);
 }
 
 }  // namespace sorvanek::search

@@ -16,4 +16,9 @@ bool FoldedNeedle::isContainedIn(std::string_view text) {
     return scratch_.find(folded_) != std::string::npos;
 }
 
+bool FoldedNeedle::isContainedInLowerAscii(std::string_view text) {
+    if (text.empty()) return false;
+    return text.find(folded_) != std::string_view::npos;
+}
+
 }  // namespace sorvanek::search

@@ -41,4 +41,8 @@ bool FoldedNeedle::isContainedIn(std::string_view text) {
     return systemFinds(wideNeedle, wideText);
 }
 
+// The system's comparison ignores letter case: such a text goes to it as any
+// other does.
+bool FoldedNeedle::isContainedInLowerAscii(std::string_view text) { return isContainedIn(text); }
+
 }  // namespace sorvanek::search

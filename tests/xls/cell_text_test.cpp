@@ -1,7 +1,14 @@
 #include "xls/cell.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +70,48 @@ struct DateCase {
     bool date1904;
     const char* text;
 };
+
+std::string printed(double value) {
+    std::array<char, 40> text{};
+    const int length = std::snprintf(text.data(), text.size(), "%.15G", value);
+    return {text.data(), static_cast<std::size_t>(length)};
+}
+
+// Every finite value but zero (printf writes minus zero "-0") as printf
+// writes it: values with few decimals as sheets hold them, random bit
+// patterns, values close to a rounding tie at the 15th digit, at powers of
+// ten and at the ends of the plain (exponent-free) range, and their
+// neighbours one unit in the last place away.
+TEST(CellTextTest, NumbersAsPrintfWritesThem) {
+    std::mt19937_64 random(20240611);
+    std::vector<double> values = {1e-4, 9.99999999999999e-5, 1e15 - 0.5, 999999999999999.9, 99999999999999.95,
+                                  9.9999999999999995, 0.99999999999999995, 7306.25, 7306.249999999999,
+                                  7306.250000000004, 0.000123, 1.000000000000005, 2.675, 1.0 / 3, 2.0 / 3};
+    for (int exponent = -6; exponent <= 16; ++exponent) values.push_back(std::pow(10.0, exponent));
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(random() % 9);
+        const auto units = static_cast<double>(random() % 100000000000ull);
+        values.push_back(units / std::pow(10.0, decimals));
+        const std::uint64_t bits = random();
+        const double any = std::bit_cast<double>(bits);
+        if (std::isfinite(any)) values.push_back(any);
+        // 15 digits and a half: a tie of the decimal, near one in binary.
+        const auto digits = static_cast<double>(100000000000000ull + random() % 900000000000000ull);
+        values.push_back((digits + 0.5) / std::pow(10.0, static_cast<int>(random() % 19)));
+        values.push_back(std::ldexp(static_cast<double>(random() % 1000000), -static_cast<int>(random() % 40)));
+    }
+    const std::size_t count = values.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], std::numeric_limits<double>::infinity()));
+    }
+    for (const double magnitude : values) {
+        for (const double value : {magnitude, -magnitude}) {
+            if (value == 0 || !std::isfinite(value)) continue;
+            ASSERT_EQ(cellText(numberCell(value)), printed(value)) << std::hexfloat << value;
+        }
+    }
+}
 
 TEST(CellTextTest, DatesInBothSystems) {
     const DateCase cases[] = {
