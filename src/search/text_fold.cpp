@@ -69,6 +69,14 @@ char16_t hiraganaOf(char16_t unit) {
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// CJK Unified Ideographs and their Extension A: NFKC case folding leaves
+// each of them as it is, and none composes with a neighbour.
+bool isCjkIdeograph(char32_t codePoint) {
+    return (codePoint >= 0x4E00 && codePoint <= 0x9FFF) || (codePoint >= 0x3400 && codePoint <= 0x4DBF);
+}
+
+constexpr std::size_t kNoStretch = std::numeric_limits<std::size_t>::max();
+
 // ICU counts in int32_t; a run beyond that is folded by ASCII rules alone.
 constexpr std::size_t kLongestNormalizedRun = std::numeric_limits<std::int32_t>::max() / 4;
 
@@ -81,23 +89,46 @@ void TextFolder::fold(std::string_view text, std::string& out) {
         for (std::size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
         return;
     }
-    // Well-formed runs are normalized as wholes (a combining mark composes
-    // with the letter before it); an ill-formed byte between them is kept.
-    std::size_t runStart = 0;
+    // ASCII and CJK ideographs are folded here; the stretches of other
+    // characters between them go to ICU. Cutting there gives what folding
+    // the whole would, as both kinds start a new normalization segment and
+    // an ideograph ends one too. An ASCII character does not (e and U+0301
+    // compose to é), so one that comes right before a stretch joins it. A
+    // byte that is no UTF-8 is kept as it is and cuts the text too.
+    std::size_t stretch = kNoStretch;
     std::size_t at = 0;
     while (at < text.size()) {
-        char32_t codePoint = 0;
-        const std::size_t length = decodeUtf8(text, at, codePoint);
-        if (length > 0) {
-            at += length;
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            flushStretch(text, stretch, at, out);
+            out.push_back(lowerAscii(text[at]));
+            ++at;
             continue;
         }
-        appendFoldedRun(text.substr(runStart, at - runStart), out);
-        out.push_back(text[at]);
-        ++at;
-        runStart = at;
+        char32_t codePoint = 0;
+        const std::size_t length = decodeUtf8(text, at, codePoint);
+        if (length == 0 || isCjkIdeograph(codePoint)) {
+            flushStretch(text, stretch, at, out);
+            const std::size_t kept = length == 0 ? 1 : length;
+            out.append(text.substr(at, kept));
+            at += kept;
+            continue;
+        }
+        if (stretch == kNoStretch) {
+            stretch = at;
+            if (at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80) {
+                --stretch;
+                out.pop_back();
+            }
+        }
+        at += length;
     }
-    appendFoldedRun(text.substr(runStart), out);
+    flushStretch(text, stretch, text.size(), out);
+}
+
+void TextFolder::flushStretch(std::string_view text, std::size_t& stretch, std::size_t end, std::string& out) {
+    if (stretch == kNoStretch) return;
+    appendFoldedRun(text.substr(stretch, end - stretch), out);
+    stretch = kNoStretch;
 }
 
 void TextFolder::appendFoldedRun(std::string_view run, std::string& out) {
