@@ -75,7 +75,7 @@ bool isCjkIdeograph(char32_t codePoint) {
     return (codePoint >= 0x4E00 && codePoint <= 0x9FFF) || (codePoint >= 0x3400 && codePoint <= 0x4DBF);
 }
 
-constexpr std::size_t kNoStretch = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
 
 // ICU counts in int32_t; a run beyond that is folded by ASCII rules alone.
 constexpr std::size_t kLongestNormalizedRun = std::numeric_limits<std::int32_t>::max() / 4;
@@ -89,17 +89,19 @@ void TextFolder::fold(std::string_view text, std::string& out) {
         for (std::size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
         return;
     }
-    // ASCII and CJK ideographs are folded here; the stretches of other
-    // characters between them go to ICU. Cutting there gives what folding
-    // the whole would, as both kinds start a new normalization segment and
-    // an ideograph ends one too. An ASCII character does not (e and U+0301
-    // compose to é), so one that comes right before a stretch joins it. A
-    // byte that is no UTF-8 is kept as it is and cuts the text too.
-    std::size_t stretch = kNoStretch;
+    // ASCII and CJK ideographs are folded here; the other characters go to
+    // ICU in segments cut where ICU's folding starts a new one anyway, so
+    // that the pieces give what folding the whole would. ASCII and
+    // ideographs start a new segment, and an ideograph ends one too. An
+    // ASCII character does not (e and U+0301 compose to é), so one right
+    // before a character that may compose with it joins that one's segment.
+    // A byte that is no UTF-8 is kept as it is and cuts the text too.
+    const UNormalizer2* normalizer = nfkcCaseFolding();
+    std::size_t segment = kNoSegment;
     std::size_t at = 0;
     while (at < text.size()) {
         if (static_cast<unsigned char>(text[at]) < 0x80) {
-            flushStretch(text, stretch, at, out);
+            flushSegment(text, segment, at, out);
             out.push_back(lowerAscii(text[at]));
             ++at;
             continue;
@@ -107,28 +109,54 @@ void TextFolder::fold(std::string_view text, std::string& out) {
         char32_t codePoint = 0;
         const std::size_t length = decodeUtf8(text, at, codePoint);
         if (length == 0 || isCjkIdeograph(codePoint)) {
-            flushStretch(text, stretch, at, out);
+            flushSegment(text, segment, at, out);
             const std::size_t kept = length == 0 ? 1 : length;
             out.append(text.substr(at, kept));
             at += kept;
             continue;
         }
-        if (stretch == kNoStretch) {
-            stretch = at;
-            if (at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80) {
-                --stretch;
+        const bool startsSegment =
+            normalizer != nullptr && unorm2_hasBoundaryBefore(normalizer, static_cast<UChar32>(codePoint)) != 0;
+        if (startsSegment) flushSegment(text, segment, at, out);
+        if (segment == kNoSegment) {
+            segment = at;
+            if (!startsSegment && at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80) {
+                --segment;
                 out.pop_back();
             }
         }
         at += length;
     }
-    flushStretch(text, stretch, text.size(), out);
+    flushSegment(text, segment, text.size(), out);
 }
 
-void TextFolder::flushStretch(std::string_view text, std::size_t& stretch, std::size_t end, std::string& out) {
-    if (stretch == kNoStretch) return;
-    appendFoldedRun(text.substr(stretch, end - stretch), out);
-    stretch = kNoStretch;
+void TextFolder::flushSegment(std::string_view text, std::size_t& segment, std::size_t end, std::string& out) {
+    if (segment == kNoSegment) return;
+    const std::string_view piece = text.substr(segment, end - segment);
+    segment = kNoSegment;
+    char32_t codePoint = 0;
+    if (static_cast<unsigned char>(piece[0]) >= 0x80 && decodeUtf8(piece, 0, codePoint) == piece.size()) {
+        appendFoldedCharacter(piece, codePoint, out);
+    } else {
+        appendFoldedRun(piece, out);
+    }
+}
+
+// A character that is a segment of its own folds the same wherever it
+// stands: the last fold of each of a few characters is kept.
+void TextFolder::appendFoldedCharacter(std::string_view character, char32_t codePoint, std::string& out) {
+    FoldedCharacter& kept = foldedCharacters_[codePoint % foldedCharacters_.size()];
+    if (kept.codePoint == codePoint) {
+        out.append(kept.bytes.data(), kept.size);
+        return;
+    }
+    const std::size_t start = out.size();
+    appendFoldedRun(character, out);
+    const std::size_t size = out.size() - start;
+    if (size > kept.bytes.size()) return;
+    kept.codePoint = codePoint;
+    kept.size = static_cast<std::uint8_t>(size);
+    out.copy(kept.bytes.data(), size, start);
 }
 
 void TextFolder::appendFoldedRun(std::string_view run, std::string& out) {

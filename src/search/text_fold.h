@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,12 +20,21 @@ public:
     void fold(std::string_view text, std::string& out);
 
 private:
-    // Folds text[stretch, end) through ICU, if a stretch is open, and closes it.
-    void flushStretch(std::string_view text, std::size_t& stretch, std::size_t end, std::string& out);
+    // A character folded on its own, as ICU folded it when last asked.
+    struct FoldedCharacter {
+        char32_t codePoint = 0;  // 0: none yet (ASCII never comes here)
+        std::uint8_t size = 0;
+        std::array<char, 11> bytes{};
+    };
+
+    // Folds text[segment, end), if a segment is open, and closes it.
+    void flushSegment(std::string_view text, std::size_t& segment, std::size_t end, std::string& out);
+    void appendFoldedCharacter(std::string_view character, char32_t codePoint, std::string& out);
     void appendFoldedRun(std::string_view run, std::string& out);
 
     std::u16string source_;
     std::u16string folded_;
+    std::array<FoldedCharacter, 256> foldedCharacters_{};
 };
 
 }  // namespace sorvanek::search

@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,25 @@ TEST(TextFolder, FoldingInPiecesEqualsFoldingTheWhole) {
         std::string folded;
         folder.fold(text, folded);
         EXPECT_EQ(folded, icuFolded(text)) << text;
+    }
+}
+
+// The same for many texts drawn from pieces that compose, reorder or change
+// width, put next to ASCII, ideographs and each other.
+TEST(TextFolder, FoldingInPiecesEqualsFoldingTheWholeForDrawnTexts) {
+    const std::vector<std::string> pieces = {
+        "a", "E", "<", "=", "7", " ", "\u0301", "\u0323", "\u0338", "\u0304", "\u0345", "ü", "Ü", "ß", "ﬁ", "：", "，",
+        "（", "。", "\u3000", "漢", "翡", "\u1100", "\u1161", "\u11A8", "가", "Å", "\u212B", "ǅ", "İ", "Σ", "ς", "①",
+        "²", "\u200B", "\u00AD", "é", "ά", "\u0F71", "\u0F72", "\U0001D15E", "Ａ", "\uFF9E", "\u00A8"};
+    std::mt19937 random(7306);
+    TextFolder folder;
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        const auto length = 1 + random() % 10;
+        for (std::size_t n = 0; n < length; ++n) text += pieces[random() % pieces.size()];
+        std::string folded;
+        folder.fold(text, folded);
+        ASSERT_EQ(folded, icuFolded(text)) << text;
     }
 }
 
