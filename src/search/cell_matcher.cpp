@@ -34,14 +34,6 @@ void CellMatcher::beginWorkbook() {
     keywordFollowed_ = false;
 }
 
-void CellMatcher::followKeyword(const SearchWindow& window) {
-    const std::uint64_t revision = window.keywordRevision();
-    if (keywordFollowed_ && revision == keywordRevision_) return;
-    keywordFollowed_ = true;
-    keywordRevision_ = revision;
-    takeKeyword(window.keyword());
-}
-
 void CellMatcher::takeKeyword(const std::string& keyword) {
     if (!keyword_.update(keyword)) return;
     const std::string& folded = keyword_.folded();

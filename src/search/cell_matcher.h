@@ -23,7 +23,14 @@ public:
 
     // Takes the keyword of `window` as it stands, reading its text only when
     // its revision has moved since the last call of this workbook.
-    void followKeyword(const SearchWindow& window);
+    // Inline, as the probe calls it for every cell.
+    void followKeyword(const SearchWindow& window) {
+        const std::uint64_t revision = window.keywordRevision();
+        if (keywordFollowed_ && revision == keywordRevision_) return;
+        keywordFollowed_ = true;
+        keywordRevision_ = revision;
+        takeKeyword(window.keyword());
+    }
 
     // Whether `cell` contains the keyword last taken.
     bool matches(const xls::Cell& cell);
