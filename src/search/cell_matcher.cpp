@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "xls/date_text.h"
+
 namespace sorvanek::search {
 
 namespace {
@@ -14,6 +16,7 @@ namespace {
 // be contained in such a text, so the value need not be turned into text.
 constexpr std::string_view kNumberCharacters = "0123456789+-.einfa";
 constexpr std::string_view kDateCharacters = "0123456789+-.einfa/: ";
+constexpr std::string_view kCalendarCharacters = "0123456789/: ";  // of a date within the calendar
 constexpr std::string_view kBooleanCharacters = "truefals";
 constexpr std::string_view kErrorCharacters = "#null!div/0valuerefnam?";
 
@@ -39,6 +42,7 @@ void CellMatcher::takeKeyword(const std::string& keyword) {
     const std::string& folded = keyword_.folded();
     numberCouldMatch_ = onlyCharactersOf(folded, kNumberCharacters);
     dateCouldMatch_ = onlyCharactersOf(folded, kDateCharacters);
+    calendarDateCouldMatch_ = onlyCharactersOf(folded, kCalendarCharacters);
     booleanCouldMatch_ = onlyCharactersOf(folded, kBooleanCharacters);
     errorCouldMatch_ = onlyCharactersOf(folded, kErrorCharacters);
     sharedAnswers_.clear();
@@ -75,6 +79,12 @@ bool CellMatcher::matches(const xls::Cell& cell) {
     if (cell.kind == xls::CellKind::Text) {
         if (cell.sharedString != xls::kNoSharedString) return sharedStringMatches(cell);
         return keyword_.isContainedIn(cell.text);
+    }
+    // A keyword with a character that no calendar date's text holds (".",
+    // "e") can be in a date cell's text only where the serial names no date
+    // and is written as a number.
+    if (cell.kind == xls::CellKind::Date && !calendarDateCouldMatch_ && xls::namesDate(cell.number, cell.date1904)) {
+        return false;
     }
     text_.clear();
     xls::appendCellText(cell, text_);

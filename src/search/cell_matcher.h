@@ -50,6 +50,7 @@ private:
     std::uint64_t keywordRevision_ = 0;
     bool numberCouldMatch_ = true;
     bool dateCouldMatch_ = true;
+    bool calendarDateCouldMatch_ = true;
     bool booleanCouldMatch_ = true;
     bool errorCouldMatch_ = true;
     std::vector<Answer> sharedAnswers_;  // by shared-string index

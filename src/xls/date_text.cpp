@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace sorvanek::xls {
 
@@ -57,12 +58,17 @@ void appendTwoDigits(unsigned value, std::string& out) {
     out.push_back(static_cast<char>('0' + value % 10));
 }
 
-}  // namespace
+struct DayAndTime {
+    std::int64_t day;
+    std::int64_t seconds;  // of the day, rounded
+};
 
-bool appendDateText(double serial, bool date1904, std::string& out) {
-    if (!std::isfinite(serial) || serial < 0) return false;
+// The serial as its day and the second of that day; nothing for a serial
+// that names no date.
+std::optional<DayAndTime> splitSerial(double serial, bool date1904) {
+    if (!std::isfinite(serial) || serial < 0) return std::nullopt;
     const std::int64_t lastDay = date1904 ? kLastDay1904 : kLastDay1900;
-    if (serial >= static_cast<double>(lastDay + 1)) return false;
+    if (serial >= static_cast<double>(lastDay + 1)) return std::nullopt;
 
     auto day = static_cast<std::int64_t>(serial);
     // Round half to even, as the default floating-point mode does.
@@ -71,7 +77,19 @@ bool appendDateText(double serial, bool date1904, std::string& out) {
         ++day;
         seconds -= kSecondsPerDay;
     }
-    if (day > lastDay) return false;
+    if (day > lastDay) return std::nullopt;
+    return DayAndTime{day, seconds};
+}
+
+}  // namespace
+
+bool namesDate(double serial, bool date1904) { return splitSerial(serial, date1904).has_value(); }
+
+bool appendDateText(double serial, bool date1904, std::string& out) {
+    const std::optional<DayAndTime> split = splitSerial(serial, date1904);
+    if (!split) return false;
+    const std::int64_t day = split->day;
+    const std::int64_t seconds = split->seconds;
 
     const bool timeOnly = day == 0 && !date1904;
     if (!timeOnly) {

@@ -12,4 +12,7 @@ namespace sorvanek::xls {
 // not finite, or after 9999/12/31.
 bool appendDateText(double serial, bool date1904, std::string& out);
 
+// Whether appendDateText writes a date for the serial.
+bool namesDate(double serial, bool date1904);
+
 }  // namespace sorvanek::xls

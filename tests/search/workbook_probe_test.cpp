@@ -247,5 +247,26 @@ TEST(CellMatcher, KeywordThatNoValueTextHoldsMatchesTextCellsOnly) {
     EXPECT_TRUE(matcher.matches(number, "42"));
 }
 
+TEST(CellMatcher, DateCellsMatchAsNumbersOnlyWhereTheSerialNamesNoDate) {
+    struct DateCase {
+        double serial;
+        const char* keyword;
+        bool found;
+    };
+    const DateCase cases[] = {
+        {7306.25, "7306.25", false}, {7306.25, "1920/1/1 6:00", true}, {-7306.25, "7306.25", true},
+        {3e6, "3e+06", false},       {3e6, "3000000", true},           {2958465.75, "18:00", true},
+        {1e300, "1e+300", true},     {45351.5, ".", false},            {-0.5, "-0.5", true},
+    };
+    CellMatcher matcher;
+    matcher.beginWorkbook();
+    for (const DateCase& c : cases) {
+        xls::Cell cell;
+        cell.kind = xls::CellKind::Date;
+        cell.number = c.serial;
+        EXPECT_EQ(matcher.matches(cell, c.keyword), c.found) << c.serial << " / " << c.keyword;
+    }
+}
+
 }  // namespace
 }  // namespace sorvanek::search
