@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "xls/date_text.h"
+#include "xls/number_text.h"
 
 namespace sorvanek::search {
 
@@ -16,6 +17,7 @@ namespace {
 // be contained in such a text, so the value need not be turned into text.
 constexpr std::string_view kNumberCharacters = "0123456789+-.einfa";
 constexpr std::string_view kDateCharacters = "0123456789+-.einfa/: ";
+constexpr std::string_view kIntegerCharacters = "0123456789-";
 constexpr std::string_view kCalendarCharacters = "0123456789/: ";  // of a date within the calendar
 constexpr std::string_view kBooleanCharacters = "truefals";
 constexpr std::string_view kErrorCharacters = "#null!div/0valuerefnam?";
@@ -43,6 +45,7 @@ void CellMatcher::takeKeyword(const std::string& keyword) {
     numberCouldMatch_ = onlyCharactersOf(folded, kNumberCharacters);
     dateCouldMatch_ = onlyCharactersOf(folded, kDateCharacters);
     calendarDateCouldMatch_ = onlyCharactersOf(folded, kCalendarCharacters);
+    integerCouldMatch_ = onlyCharactersOf(folded, kIntegerCharacters);
     booleanCouldMatch_ = onlyCharactersOf(folded, kBooleanCharacters);
     errorCouldMatch_ = onlyCharactersOf(folded, kErrorCharacters);
     sharedAnswers_.clear();
@@ -80,6 +83,9 @@ bool CellMatcher::matches(const xls::Cell& cell) {
         if (cell.sharedString != xls::kNoSharedString) return sharedStringMatches(cell);
         return keyword_.isContainedIn(cell.text);
     }
+    // A keyword with another character than digits and "-" cannot be in the
+    // text of a number written as an integer.
+    if (cell.kind == xls::CellKind::Number && !integerCouldMatch_ && xls::isWrittenAsInteger(cell.number)) return false;
     // A keyword with a character that no calendar date's text holds (".",
     // "e") can be in a date cell's text only where the serial names no date
     // and is written as a number.

@@ -51,6 +51,7 @@ private:
     bool numberCouldMatch_ = true;
     bool dateCouldMatch_ = true;
     bool calendarDateCouldMatch_ = true;
+    bool integerCouldMatch_ = true;
     bool booleanCouldMatch_ = true;
     bool errorCouldMatch_ = true;
     std::vector<Answer> sharedAnswers_;  // by shared-string index

@@ -89,12 +89,14 @@ bool appendPlainNumber(double value, std::string& out) {
 
 }  // namespace
 
+bool isWrittenAsInteger(double value) { return std::fabs(value) < kExactIntegerLimit && std::trunc(value) == value; }
+
 void appendNumberText(double value, std::string& out) {
     if (value == 0) {  // also minus zero
         out.push_back('0');
         return;
     }
-    if (std::fabs(value) < kExactIntegerLimit && std::trunc(value) == value) {
+    if (isWrittenAsInteger(value)) {
         appendInteger(value, out);
         return;
     }

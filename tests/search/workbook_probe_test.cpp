@@ -247,6 +247,26 @@ TEST(CellMatcher, KeywordThatNoValueTextHoldsMatchesTextCellsOnly) {
     EXPECT_TRUE(matcher.matches(number, "42"));
 }
 
+TEST(CellMatcher, NumberCellsWrittenAsIntegersMatchOnlyDigitsAndMinus) {
+    struct NumberCase {
+        double value;
+        const char* keyword;
+        bool found;
+    };
+    const NumberCase cases[] = {
+        {730625, "7306.25", false}, {-730625, "-7306", true}, {7306.25, "7306.25", true}, {0, "0", true},
+        {-0.0, "-", false},         {1e15, "1e+15", true},    {1e15, "1e+1", true},       {42, "4e", false},
+    };
+    CellMatcher matcher;
+    matcher.beginWorkbook();
+    for (const NumberCase& c : cases) {
+        xls::Cell cell;
+        cell.kind = xls::CellKind::Number;
+        cell.number = c.value;
+        EXPECT_EQ(matcher.matches(cell, c.keyword), c.found) << c.value << " / " << c.keyword;
+    }
+}
+
 TEST(CellMatcher, DateCellsMatchAsNumbersOnlyWhereTheSerialNamesNoDate) {
     struct DateCase {
         double serial;
