@@ -62,6 +62,7 @@ std::optional<Error> readBiff4SheetGlobals(std::span<const std::uint8_t> stream,
 std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGlobals& globals, CellSink& sink) {
     ReadRanges read;
     std::uint32_t reported = 0;
+    std::uint32_t unreadable = 0;
     for (std::size_t i = 0; i < globals.sheets.size(); ++i) {
         const SheetEntry& entry = globals.sheets[i];
         if (entry.kind != SubstreamKind::Worksheet) continue;
@@ -69,6 +70,7 @@ std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGl
         if (read.covers(entry.offset)) {
             sink.fault(makeError(ErrorKind::Damaged, where + ": its offset " + describeOffset(entry.offset) +
                                                          " lies inside a sheet already read"));
+            ++unreadable;
             continue;
         }
         const SheetInfo info{reported, entry.name, entry.visibility};
@@ -82,7 +84,13 @@ std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGl
         const SheetRead sheet = readWorksheet(stream, entry.offset, info, sheetGlobals, where, sink);
         if (sheet.outcome == SheetOutcome::Stopped) return std::nullopt;
         if (sheet.outcome == SheetOutcome::Reported) ++reported;
+        if (sheet.outcome == SheetOutcome::Unreadable) ++unreadable;
         read.add(entry.offset, sheet.end);
+    }
+    // A damaged worksheet hides no other, but a workbook none of whose
+    // worksheets can be read has not been examined at all.
+    if (reported == 0 && unreadable > 0) {
+        return makeError(ErrorKind::Damaged, "none of its " + std::to_string(unreadable) + " worksheets can be read");
     }
     return std::nullopt;
 }

@@ -171,24 +171,33 @@ TEST(WorkbookReaderTest, DamageLosesOnlyWhatItTouches) {
         // The count says two thousand million strings; the data holds 15.
         {"lying-sst-count.xls", kXlwtBasic,
          "fault: damaged: record 0x00FC at 0x764: shared-string table ends early, after 15 strings\n"},
-        // The stream ends inside the SST: no sheet is left to read.
-        {"truncated-sst.xls", "",
-         "fault: damaged: workbook globals end at 0x764 in a record that runs past the end of the stream\n"
-         "fault: damaged: sheet 1: no BOF record at 0x85A\n"
-         "fault: damaged: sheet 2: no BOF record at 0xACE\n"
-         "fault: damaged: sheet 3: no BOF record at 0xD88\n"
-         "fault: damaged: sheet 4: no BOF record at 0x1060\n"
-         "fault: damaged: sheet 5: no BOF record at 0x12B4\n"
-         "fault: damaged: sheet 6: no BOF record at 0x140A\n"
-         "fault: damaged: sheet 7: no BOF record at 0x1560\n"
-         "fault: damaged: sheet 8: no BOF record at 0x171E\n"
-         "fault: damaged: sheet 9: no BOF record at 0x1852\n"},
     };
     for (const auto& c : cases) {
         const Transcript transcript = read(c.fixture);
         EXPECT_EQ(transcript.text, c.transcript) << c.fixture;
         EXPECT_EQ(transcript.faults, c.faults) << c.fixture;
     }
+}
+
+// The stream ends inside the SST: each worksheet's fault is told, and a
+// workbook with no readable worksheet left cannot be examined.
+TEST(WorkbookReaderTest, NoReadableWorksheetIsDamage) {
+    Transcript transcript;
+    const std::optional<Error> error = readWorkbook(fixture("truncated-sst.xls"), transcript);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "damaged: none of its 9 worksheets can be read");
+    EXPECT_EQ(transcript.text, "");
+    EXPECT_EQ(transcript.faults,
+              "fault: damaged: workbook globals end at 0x764 in a record that runs past the end of the stream\n"
+              "fault: damaged: sheet 1: no BOF record at 0x85A\n"
+              "fault: damaged: sheet 2: no BOF record at 0xACE\n"
+              "fault: damaged: sheet 3: no BOF record at 0xD88\n"
+              "fault: damaged: sheet 4: no BOF record at 0x1060\n"
+              "fault: damaged: sheet 5: no BOF record at 0x12B4\n"
+              "fault: damaged: sheet 6: no BOF record at 0x140A\n"
+              "fault: damaged: sheet 7: no BOF record at 0x1560\n"
+              "fault: damaged: sheet 8: no BOF record at 0x171E\n"
+              "fault: damaged: sheet 9: no BOF record at 0x1852\n");
 }
 
 TEST(WorkbookReaderTest, UnexaminableFilesSayWhy) {
