@@ -11,26 +11,6 @@
 
 namespace sorvanek::xls {
 
-FileBytes::FileBytes(FileBytes&& other) noexcept
-    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), owned_(std::move(other.owned_)) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-}
-
-FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
-    if (this != &other) {
-        data_ = other.data_;
-        size_ = other.size_;
-        mapped_ = other.mapped_;
-        owned_ = std::move(other.owned_);
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    return *this;
-}
-
-FileBytes::~FileBytes() = default;
-
 namespace {
 
 Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
@@ -68,19 +48,18 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
     FileBytes file;
     if (info.st_size <= 0) return file;
     const auto size = static_cast<std::size_t>(info.st_size);
-    file.owned_.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!file.owned_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+    file.data_.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!file.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
 
     // A file that shrinks while it is read gives what it still held.
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = ::read(fd.get(), file.owned_.get() + done, size - done);
+        ssize_t n = ::read(fd.get(), file.data_.get() + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fromErrno(errno);
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    file.data_ = file.owned_.get();
     file.size_ = done;
     return file;
 }

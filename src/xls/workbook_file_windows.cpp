@@ -10,26 +10,6 @@
 
 namespace sorvanek::xls {
 
-FileBytes::FileBytes(FileBytes&& other) noexcept
-    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), owned_(std::move(other.owned_)) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-}
-
-FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
-    if (this != &other) {
-        data_ = other.data_;
-        size_ = other.size_;
-        mapped_ = other.mapped_;
-        owned_ = std::move(other.owned_);
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    return *this;
-}
-
-FileBytes::~FileBytes() = default;
-
 namespace {
 
 Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
@@ -96,19 +76,18 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
         if (fileSize > SIZE_MAX) return cannotOpen("not enough memory for " + std::to_string(fileSize) + " bytes");
     }
     const auto size = static_cast<std::size_t>(fileSize);
-    bytes.owned_.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!bytes.owned_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+    bytes.data_.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!bytes.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
 
     // A file that shrinks while it is read gives what it still held.
     std::size_t done = 0;
     while (done < size) {
         const auto chunk = static_cast<DWORD>(std::min(size - done, kLargestRead));
         DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.owned_.get() + done, chunk, &got, nullptr)) return fromLastError();
+        if (!ReadFile(file.get(), bytes.data_.get() + done, chunk, &got, nullptr)) return fromLastError();
         if (got == 0) break;
         done += got;
     }
-    bytes.data_ = bytes.owned_.get();
     bytes.size_ = done;
     return bytes;
 }
