@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 namespace sorvanek::app {
@@ -22,14 +21,5 @@ bool writeText(std::FILE* stream, std::string_view text);
 // The width of the console's window in character cells; 80 when `stream`
 // is no console.
 std::size_t consoleColumns(std::FILE* stream);
-
-// How many console cells `codePoint` takes: 2 for the wide and full-width
-// characters of East Asian scripts, 0 for combining marks, 1 otherwise.
-std::size_t cellsOf(char32_t codePoint);
-
-// `text` cut to fit in `limit` cells: its beginning (what is being done) and
-// its end (the file name), with an ellipsis between; control characters and
-// bytes that are no UTF-8 show as "?".
-std::string fittedToCells(std::string_view text, std::size_t limit);
 
 }  // namespace sorvanek::app

@@ -1,7 +1,6 @@
 #include "find_console_window.h"
 
 #include <sys/ioctl.h>
-#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,75 +9,18 @@
 #include <string_view>
 #include <utility>
 
-#include "search/utf8_decode.h"
+#include "find_status_fit.h"
 
 namespace sorvanek::app {
 
 namespace {
 
 constexpr std::string_view kEraseLine = "\r\033[K";
-constexpr std::string_view kEllipsis = "…";
-
-// One character of the status line as the terminal shows it.
-struct Glyph {
-    std::string bytes;
-    std::size_t columns;
-};
-
-// The text as glyphs that a terminal draws on one line: control characters
-// and bytes that are no UTF-8 (a path in another encoding) show as "?".
-std::vector<Glyph> glyphsOf(std::string_view text) {
-    std::vector<Glyph> glyphs;
-    for (std::size_t at = 0; at < text.size();) {
-        char32_t codePoint = 0;
-        const std::size_t length = search::decodeUtf8(text, at, codePoint);
-        const auto c = static_cast<UChar32>(codePoint);
-        if (length == 0 || u_iscntrl(c)) {
-            glyphs.push_back({"?", 1});
-            at += length == 0 ? 1 : length;
-            continue;
-        }
-        const auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-        const auto category = u_charType(c);
-        std::size_t columns = 1;
-        if (width == U_EA_WIDE || width == U_EA_FULLWIDTH) columns = 2;
-        if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK) columns = 0;
-        glyphs.push_back({std::string(text.substr(at, length)), columns});
-        at += length;
-    }
-    return glyphs;
-}
 
 std::size_t terminalColumns() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
-}
-
-// The text cut to fit in `limit` columns: its beginning (what is being done)
-// and its end (the file name), with an ellipsis between.
-std::string fitted(std::string_view text, std::size_t limit) {
-    const std::vector<Glyph> glyphs = glyphsOf(text);
-    std::size_t total = 0;
-    for (const Glyph& glyph : glyphs) total += glyph.columns;
-    std::string out;
-    if (total <= limit) {
-        for (const Glyph& glyph : glyphs) out += glyph.bytes;
-        return out;
-    }
-    if (limit < 2) return out;
-    const std::size_t headLimit = (limit - 1) / 3;
-    const std::size_t tailLimit = limit - 1 - headLimit;
-    std::size_t head = 0;
-    std::size_t columns = 0;
-    while (head < glyphs.size() && columns + glyphs[head].columns <= headLimit) columns += glyphs[head++].columns;
-    std::size_t tail = glyphs.size();
-    columns = 0;
-    while (tail > head && columns + glyphs[tail - 1].columns <= tailLimit) columns += glyphs[--tail].columns;
-    for (std::size_t i = 0; i < head; ++i) out += glyphs[i].bytes;
-    out += kEllipsis;
-    for (std::size_t i = tail; i < glyphs.size(); ++i) out += glyphs[i].bytes;
-    return out;
 }
 
 void writeToStderr(std::string_view text) {
@@ -126,7 +68,7 @@ void ConsoleWindow::setStatus(const std::string& text) {
         return;
     }
     std::string line(kEraseLine);
-    line += fitted(text, terminalColumns() - 1);
+    line += fitToColumns(text, terminalColumns() - 1);
     writeToStderr(line);
     statusShown_ = true;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "find_console_text_windows.h"
+#include "find_status_fit.h"
 
 namespace sorvanek::app {
 
@@ -64,7 +65,7 @@ void ConsoleWindow::setStatus(const std::string& text) {
         eraseStatus();
         return;
     }
-    writeToStderr(blankLine() + fittedToCells(text, consoleColumns(stderr) - 1));
+    writeToStderr(blankLine() + fitToColumns(text, consoleColumns(stderr) - 1));
     statusShown_ = true;
 }
 
