@@ -1,8 +1,5 @@
 #include "find_console_window.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,21 +7,14 @@
 #include <utility>
 
 #include "find_status_fit.h"
+#include "find_terminal.h"
 
 namespace sorvanek::app {
 
 namespace {
 
-constexpr std::string_view kEraseLine = "\r\033[K";
-
-std::size_t terminalColumns() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
-
 void writeToStderr(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    writeOut(stderr, text);
     std::fflush(stderr);
 }
 
@@ -35,7 +25,7 @@ ConsoleWindow::ConsoleWindow(std::string keyword, std::string nameFilter, bool r
       nameFilter_(std::move(nameFilter)),
       recursive_(recursive),
       scope_(std::move(scope)),
-      statusOnTerminal_(isatty(STDERR_FILENO) == 1) {
+      statusOnTerminal_(stderrIsTerminal()) {
     BlnCanClose = true;
 }
 
@@ -50,8 +40,7 @@ void ConsoleWindow::clearResults() { matches_ = 0; }
 void ConsoleWindow::appendResult(const std::string& path) {
     eraseStatus();
     ++matches_;
-    const bool written = std::fwrite(path.data(), 1, path.size(), stdout) == path.size() &&
-                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+    const bool written = writeOut(stdout, path + "\n") && std::fflush(stdout) == 0;
     if (!written && !outputFailed_) {
         // Nobody reads the results any more: stop rather than search on.
         const int error = errno;
@@ -67,9 +56,7 @@ void ConsoleWindow::setStatus(const std::string& text) {
         eraseStatus();
         return;
     }
-    std::string line(kEraseLine);
-    line += fitToColumns(text, terminalColumns() - 1);
-    writeToStderr(line);
+    writeToStderr(eraseLine() + fitToColumns(text, stderrColumns() - 1));
     statusShown_ = true;
 }
 
@@ -81,7 +68,7 @@ void ConsoleWindow::showNotice(const std::string& text) {
 
 void ConsoleWindow::eraseStatus() {
     if (!statusShown_) return;
-    writeToStderr(kEraseLine);
+    writeToStderr(eraseLine());
     statusShown_ = false;
 }
 
