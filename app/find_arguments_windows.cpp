@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 namespace sorvanek::app {
 
@@ -27,7 +27,7 @@ std::vector<std::string> splitCommandLine(std::wstring_view line) {
         }
         ++at;
     }
-    arguments.push_back(xls::utf8FromWide(current));
+    arguments.push_back(text::utf8FromWide(current));
 
     // Every pass consumes at least one character, so the loops end.
     while (true) {
@@ -64,7 +64,7 @@ std::vector<std::string> splitCommandLine(std::wstring_view line) {
                 ++at;
             }
         }
-        arguments.push_back(xls::utf8FromWide(current));
+        arguments.push_back(text::utf8FromWide(current));
     }
     return arguments;
 }

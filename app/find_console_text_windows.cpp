@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 namespace sorvanek::app {
 
@@ -29,7 +29,7 @@ bool writeText(std::FILE* stream, std::string_view text) {
     if (!isConsole(stream)) return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     // What went through stdio before must come out first.
     std::fflush(stream);
-    const std::wstring wide = xls::wideFromUtf8(text);
+    const std::wstring wide = text::wideFromUtf8(text);
     const HANDLE console = handleOf(stream);
     std::size_t done = 0;
     // Bounded: each pass writes at least one character or gives up.

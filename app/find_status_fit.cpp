@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "find_text_columns.h"
-#include "search/utf8_decode.h"
+#include "text/columns.h"
+#include "text/utf8.h"
 
 namespace sorvanek::app {
 
@@ -21,13 +21,13 @@ std::vector<Glyph> glyphsOf(std::string_view text) {
     std::vector<Glyph> glyphs;
     for (std::size_t at = 0; at < text.size();) {
         char32_t codePoint = 0;
-        const std::size_t length = search::decodeUtf8(text, at, codePoint);
-        if (length == 0 || isInvisibleControl(codePoint)) {
+        const std::size_t length = text::decodeUtf8(text, at, codePoint);
+        if (length == 0 || text::isInvisibleControl(codePoint)) {
             glyphs.push_back({"?", 1});
             at += length == 0 ? 1 : length;
             continue;
         }
-        glyphs.push_back({std::string(text.substr(at, length)), columnsOf(codePoint)});
+        glyphs.push_back({std::string(text.substr(at, length)), text::columnsOf(codePoint)});
         at += length;
     }
     return glyphs;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/folded_needle.h"
+#include "text/folded_needle.h"
 #include "search/search_window.h"
 #include "xls/cell.h"
 
@@ -45,7 +45,7 @@ private:
     bool kindCouldMatch(xls::CellKind kind) const;
     bool sharedStringMatches(const xls::Cell& cell);
 
-    FoldedNeedle keyword_;
+    text::FoldedNeedle keyword_;
     bool keywordFollowed_ = false;
     std::uint64_t keywordRevision_ = 0;
     bool numberCouldMatch_ = true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "search/cell_matcher.h"
-#include "search/folded_needle.h"
+#include "text/folded_needle.h"
 #include "search/search_window.h"
 
 namespace sorvanek::search {
@@ -36,7 +36,7 @@ private:
 
     SearchWindow& window_;
     FileSystem& files_;
-    FoldedNeedle nameFilter_;
+    text::FoldedNeedle nameFilter_;
     CellMatcher cells_;
 };
 

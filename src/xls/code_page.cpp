@@ -1,6 +1,6 @@
 #include "xls/code_page.h"
 
-#include "xls/unicode_text.h"
+#include "text/utf16.h"
 
 namespace sorvanek::xls {
 
@@ -49,13 +49,13 @@ void CodePage::buildSingleByteTable() {
         std::string utf8;
         if (converter_) {
             const auto in = static_cast<std::uint8_t>(byte);
-            if (converter_->toUtf16(&in, 1, utf16_)) appendUtf16AsUtf8(utf16_.data(), utf16_.size(), utf8);
+            if (converter_->toUtf16(&in, 1, utf16_)) text::appendUtf16AsUtf8(utf16_.data(), utf16_.size(), utf8);
         }
         // A byte that decodes to nothing, or to more than one character,
         // would not fit the table's slot.
         if (utf8.empty() || utf8.size() > highBytes_[0].size()) {
             utf8.clear();
-            appendCodePointAsUtf8(0xFFFD, utf8);
+            text::appendCodePointAsUtf8(0xFFFD, utf8);
         }
         const std::size_t slot = byte - 0x80;
         utf8.copy(highBytes_[slot].data(), utf8.size());
@@ -86,10 +86,10 @@ void CodePage::appendUtf8(const std::uint8_t* bytes, std::size_t count, std::str
     // Multi-byte code pages: each call holds one whole string, so no
     // character is split between calls.
     if (!converter_->toUtf16(bytes + ascii, count - ascii, utf16_)) {
-        appendCodePointAsUtf8(0xFFFD, out);
+        text::appendCodePointAsUtf8(0xFFFD, out);
         return;
     }
-    appendUtf16AsUtf8(utf16_.data(), utf16_.size(), out);
+    text::appendUtf16AsUtf8(utf16_.data(), utf16_.size(), out);
 }
 
 }  // namespace sorvanek::xls

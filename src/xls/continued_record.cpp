@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "xls/biff_opcodes.h"
-#include "xls/unicode_text.h"
+#include "text/utf16.h"
 
 namespace sorvanek::xls {
 
@@ -99,9 +99,9 @@ bool FragmentCursor::readCharacters(std::size_t count, bool twoByte, std::string
         }
         const std::size_t take = std::min(count, available);
         if (twoByte) {
-            appendUtf16LeAsUtf8(pos_, take, out);
+            text::appendUtf16LeAsUtf8(pos_, take, out);
         } else {
-            appendLatin1AsUtf8(pos_, take, out);
+            text::appendLatin1AsUtf8(pos_, take, out);
         }
         pos_ += take * width;
         count -= take;

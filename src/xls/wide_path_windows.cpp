@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 namespace sorvanek::xls {
 
@@ -27,7 +27,7 @@ std::wstring fullPath(const std::wstring& path) {
 }  // namespace
 
 std::wstring widePath(std::string_view utf8Path) {
-    std::wstring path = wideFromUtf8(utf8Path);
+    std::wstring path = text::wideFromUtf8(utf8Path);
     if (path.size() < kLongPath || hasPrefix(path, L"\\\\?\\") || hasPrefix(path, L"\\\\.\\")) return path;
     path = fullPath(path);
     if (hasPrefix(path, L"\\\\?\\") || hasPrefix(path, L"\\\\.\\")) return path;

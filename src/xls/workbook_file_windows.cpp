@@ -5,7 +5,7 @@
 #include <new>
 
 #include "xls/wide_path_windows.h"
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 #include "xls/workbook_file.h"
 
 namespace sorvanek::xls {
@@ -29,7 +29,7 @@ Error fromLastError() {
         message.pop_back();
     }
     if (message.empty()) return cannotOpen("system error " + std::to_string(error));
-    return cannotOpen(utf8FromWide(message));
+    return cannotOpen(text::utf8FromWide(message));
 }
 
 class FileHandle {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "temp_tree.h"
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 namespace sorvanek::testing {
 namespace {
@@ -73,11 +73,11 @@ private:
 
 FindRun runFind(const TempTree& tree, const std::vector<std::string>& arguments) {
     wchar_t program[MAX_PATH] = {};
-    GetFullPathNameW(xls::wideFromUtf8(SORVANEK_FIND).c_str(), MAX_PATH, program, nullptr);
+    GetFullPathNameW(text::wideFromUtf8(SORVANEK_FIND).c_str(), MAX_PATH, program, nullptr);
     std::wstring line = quoted(program);
-    for (const std::string& argument : arguments) line += L" " + quoted(xls::wideFromUtf8(argument));
+    for (const std::string& argument : arguments) line += L" " + quoted(text::wideFromUtf8(argument));
 
-    const std::wstring captures = xls::wideFromUtf8(tree.root());
+    const std::wstring captures = text::wideFromUtf8(tree.root());
     CaptureFile out(captures + L"out.txt");
     CaptureFile err(captures + L"err.txt");
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "xls/wide_path_windows.h"
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 namespace sorvanek::testing {
 
@@ -46,7 +46,7 @@ TempTree::TempTree() {
     wchar_t temp[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
     if (length == 0 || length > MAX_PATH) fail("no temporary directory", "");
-    const std::string base = xls::utf8FromWide(std::wstring(temp, length));
+    const std::string base = text::utf8FromWide(std::wstring(temp, length));
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         root_ = base + "sorvanek-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + "\\";
         if (CreateDirectoryW(xls::widePath(root_).c_str(), nullptr)) return;

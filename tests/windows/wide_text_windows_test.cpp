@@ -1,7 +1,7 @@
 // UTF-8 and the Windows API's UTF-16: lossless both ways for every name the
 // file system can hold, lone surrogates included; long paths get the
 // extended-length prefix and nothing else does.
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "xls/wide_path_windows.h"
 
-namespace sorvanek::xls {
+namespace sorvanek::text {
 namespace {
 
 TEST(WideText, RoundTripsEveryUtf16String) {
@@ -60,8 +60,8 @@ TEST(WidePath, OnlyLongPathsGetTheExtendedPrefix) {
         {"\\\\server\\share\\" + longTail, L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'x') + L"\\file.xls"},
         {"\\\\?\\C:\\" + longTail, L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\file.xls"},
     };
-    for (const auto& c : cases) EXPECT_EQ(widePath(c.path), c.expected) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(xls::widePath(c.path), c.expected) << c.path;
 }
 
 }  // namespace
-}  // namespace sorvanek::xls
+}  // namespace sorvanek::text

@@ -1,4 +1,4 @@
-#include "window/launcher_argument.h"
+#include "window/launcher_argument_posix.h"
 
 #include <QByteArray>
 

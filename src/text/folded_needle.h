@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "search/text_fold.h"
+#include "text/text_folder.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 // A text looked for inside other texts (the keyword, the name filter), kept
 // in folded form: folded once, and again only when its text has changed.
@@ -36,4 +36,4 @@ private:
     TextFolder folder_;
 };
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

@@ -1,6 +1,6 @@
 #if !defined(_WIN32)
 
-#include "search/posix_file_system.h"
+#include "search/file_system_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
-#include "find_text_columns.h"
+#include "text/columns.h"
 
 #include <algorithm>
 #include <iterator>
 #include <span>
 
-namespace sorvanek::app {
+namespace sorvanek::text {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::size_t columnsOf(char32_t codePoint) {
     return 1;
 }
 
-}  // namespace sorvanek::app
+}  // namespace sorvanek::text

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvanek::xls {
+namespace sorvanek::text {
 
 // Text crosses the Windows API as UTF-16 (wchar_t) and lives in the program
 // as UTF-8. A file name on Windows may hold a surrogate without its partner,
@@ -20,4 +20,4 @@ std::wstring wideFromUtf8(std::string_view utf8);
 // million, such as cell values.
 void assignWideFromUtf8(std::string_view utf8, std::wstring& out);
 
-}  // namespace sorvanek::xls
+}  // namespace sorvanek::text

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "search/folded_needle.h"
-#include "xls/wide_text_windows.h"
+#include "text/folded_needle.h"
+#include "text/wide_text_windows.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 namespace {
 
@@ -36,8 +36,8 @@ bool FoldedNeedle::isContainedIn(std::string_view text) {
     if (text_.empty()) return true;
     thread_local std::wstring wideNeedle;
     thread_local std::wstring wideText;
-    xls::assignWideFromUtf8(text_, wideNeedle);
-    xls::assignWideFromUtf8(text, wideText);
+    text::assignWideFromUtf8(text_, wideNeedle);
+    text::assignWideFromUtf8(text, wideText);
     return systemFinds(wideNeedle, wideText);
 }
 
@@ -45,4 +45,4 @@ bool FoldedNeedle::isContainedIn(std::string_view text) {
 // other does.
 bool FoldedNeedle::isContainedInLowerAscii(std::string_view text) { return isContainedIn(text); }
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

@@ -1,6 +1,6 @@
-#include "search/folded_needle.h"
+#include "text/folded_needle.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 bool FoldedNeedle::update(const std::string& text) {
     if (text == text_) return false;
@@ -21,4 +21,4 @@ bool FoldedNeedle::isContainedInLowerAscii(std::string_view text) {
     return text.find(folded_) != std::string_view::npos;
 }
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

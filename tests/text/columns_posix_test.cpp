@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "find_text_columns.h"
+#include "text/columns.h"
 
-namespace sorvanek::app {
+namespace sorvanek::text {
 namespace {
 
 std::size_t icuColumns(UChar32 c) {
@@ -30,4 +30,4 @@ TEST(TextColumnsAgainstIcu, EveryCodePoint) {
 }
 
 }  // namespace
-}  // namespace sorvanek::app
+}  // namespace sorvanek::text

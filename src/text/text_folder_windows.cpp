@@ -2,19 +2,19 @@
 
 #include <climits>
 
-#include "search/text_fold.h"
-#include "xls/wide_text_windows.h"
+#include "text/text_folder.h"
+#include "text/wide_text_windows.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 // The user's locale maps the text to lower case, half width and hiragana,
 // the three differences that the containment test (FindNLSStringEx, see
-// windows_folded_needle.cpp) ignores. The folded form serves what looks at
+// folded_needle_windows.cpp) ignores. The folded form serves what looks at
 // the needle's characters; the comparison itself is the system's.
 void TextFolder::fold(std::string_view text, std::string& out) {
     out.clear();
     if (text.empty()) return;
-    const std::wstring wide = xls::wideFromUtf8(text);
+    const std::wstring wide = text::wideFromUtf8(text);
     if (wide.size() > INT_MAX) return;
     constexpr DWORD kFlags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING | LCMAP_HALFWIDTH | LCMAP_HIRAGANA;
     const int length = static_cast<int>(wide.size());
@@ -32,7 +32,7 @@ void TextFolder::fold(std::string_view text, std::string& out) {
         return;
     }
     mapped.resize(static_cast<std::size_t>(written));
-    out = xls::utf8FromWide(mapped);
+    out = text::utf8FromWide(mapped);
 }
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

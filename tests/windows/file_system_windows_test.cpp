@@ -2,7 +2,7 @@
 // as Windows stores them, the selection rule of the two listings, "." and
 // "..", Chinese names, paths past the classic length limit, directory
 // identities and the nested-root comparison.
-#include "search/windows_file_system.h"
+#include "search/file_system_windows.h"
 
 #include <gtest/gtest.h>
 

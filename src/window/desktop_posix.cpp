@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "window/desktop.h"
-#include "window/launcher_argument.h"
+#include "window/launcher_argument_posix.h"
 
 namespace sorvanek::window {
 namespace {

@@ -1,10 +1,10 @@
-#include "search/windows_file_system.h"
+#include "search/file_system_windows.h"
 
 #include <utility>
 
 #include "search/search_engine.h"
 #include "xls/wide_path_windows.h"
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 #include "xls/workbook_file.h"
 
 namespace sorvanek::search {
@@ -42,7 +42,7 @@ private:
 
 // Windows accepts "/" for "\" in paths; they are the same separator here.
 std::wstring comparablePath(const std::string& path) {
-    std::wstring wide = xls::wideFromUtf8(path);
+    std::wstring wide = text::wideFromUtf8(path);
     for (wchar_t& c : wide) {
         if (c == L'/') c = L'\\';
     }
@@ -79,7 +79,7 @@ std::string WindowsFileSystem::selectFrom(bool haveEntry) {
     // then fails.
     while (haveEntry) {
         if (found_.cFileName[0] != L'\0' && listingSelects(knownAttributes(found_.dwFileAttributes), requested_)) {
-            return xls::utf8FromWide(found_.cFileName);
+            return text::utf8FromWide(found_.cFileName);
         }
         haveEntry = FindNextFileW(listing_, &found_) != 0;
     }

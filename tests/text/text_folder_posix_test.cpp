@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "search/folded_needle.h"
-#include "search/text_fold.h"
+#include "text/folded_needle.h"
+#include "text/text_folder.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 namespace {
 
 struct ContainmentCase {
@@ -132,4 +132,4 @@ TEST(TextFolder, FoldingInPiecesEqualsFoldingTheWholeForDrawnTexts) {
 }
 
 }  // namespace
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

@@ -16,7 +16,7 @@
 
 #include "fixture_bytes.h"
 #include "scripted_window.h"
-#include "search/posix_file_system.h"
+#include "search/file_system_posix.h"
 #include "search/search_engine.h"
 
 namespace sorvanek::search {

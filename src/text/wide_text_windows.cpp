@@ -1,10 +1,10 @@
-#include "xls/wide_text_windows.h"
+#include "text/wide_text_windows.h"
 
 #include <cstdint>
 
-#include "xls/unicode_text.h"
+#include "text/utf16.h"
 
-namespace sorvanek::xls {
+namespace sorvanek::text {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::wstring wideFromUtf8(std::string_view utf8) {
     return out;
 }
 
-}  // namespace sorvanek::xls
+}  // namespace sorvanek::text

@@ -1,7 +1,7 @@
 // What xdg-open is handed for a document's path.
 #include <QTest>
 
-#include "window/launcher_argument.h"
+#include "window/launcher_argument_posix.h"
 
 using namespace sorvanek::window;
 
@@ -28,4 +28,4 @@ private slots:
 };
 
 QTEST_MAIN(LauncherArgumentTest)
-#include "launcher_argument_test.moc"
+#include "launcher_argument_posix_test.moc"

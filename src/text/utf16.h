@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sorvanek::xls {
+namespace sorvanek::text {
 
 // BIFF8 stores text either "compressed" (one byte per character, the low
 // byte of UTF-16, i.e. Latin-1) or as UTF-16LE. Both are appended as UTF-8.
@@ -20,4 +20,4 @@ void appendUtf16AsUtf8(const char16_t* units, std::size_t count, std::string& ou
 
 void appendCodePointAsUtf8(char32_t codePoint, std::string& out);
 
-}  // namespace sorvanek::xls
+}  // namespace sorvanek::text

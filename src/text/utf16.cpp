@@ -1,6 +1,6 @@
-#include "xls/unicode_text.h"
+#include "text/utf16.h"
 
-namespace sorvanek::xls {
+namespace sorvanek::text {
 
 namespace {
 
@@ -89,4 +89,4 @@ void appendUtf16AsUtf8(const char16_t* units, std::size_t count, std::string& ou
     appendUtf16([units](std::size_t i) { return static_cast<char32_t>(units[i]); }, count, out);
 }
 
-}  // namespace sorvanek::xls
+}  // namespace sorvanek::text

@@ -1,4 +1,4 @@
-#include "search/text_fold.h"
+#include "text/text_folder.h"
 
 #include <unicode/unorm2.h>
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "search/utf8_decode.h"
+#include "text/utf8.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 namespace {
 
@@ -201,4 +201,4 @@ void TextFolder::appendFoldedRun(std::string_view run, std::string& out) {
     }
 }
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "search/folded_needle.h"
+#include "text/folded_needle.h"
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 namespace {
 
 TEST(WindowsContainment, IgnoresCaseWidthAndKanaType) {
@@ -56,4 +56,4 @@ TEST(WindowsContainment, ANewNeedleReplacesTheOldOne) {
 }
 
 }  // namespace
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace sorvanek::app {
+namespace sorvanek::text {
 
 // How a terminal or a console draws one character of a line, the same on
 // every system the program runs on.
@@ -17,4 +17,4 @@ bool isInvisibleControl(char32_t codePoint);
 // Asian scripts; 1 otherwise.
 std::size_t columnsOf(char32_t codePoint);
 
-}  // namespace sorvanek::app
+}  // namespace sorvanek::text

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 // The length of the well-formed UTF-8 sequence that starts at text[at]
 // (at < text.size()), with its code point in `codePoint`; 0 when the bytes
@@ -51,4 +51,4 @@ inline std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& c
 }
 
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvanek::search {
+namespace sorvanek::text {
 
 // Brings texts into the form in which the search compares them: letter case,
 // full-width and half-width forms and the two kana types do not count
@@ -37,4 +37,4 @@ private:
     std::array<FoldedCharacter, 256> foldedCharacters_{};
 };
 
-}  // namespace sorvanek::search
+}  // namespace sorvanek::text
