@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/folded_needle.h"
 #include "search/search_window.h"
+#include "text/folded_needle.h"
 #include "xls/cell.h"
 
 namespace sorvanek::search {

@@ -86,4 +86,8 @@ public:
     virtual xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) = 0;
 };
 
+// The file system of the platform the program runs on (file_system_posix.cpp,
+// file_system_windows.cpp).
+std::unique_ptr<FileSystem> makePlatformFileSystem();
+
 }  // namespace sorvanek::search

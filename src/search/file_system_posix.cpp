@@ -9,7 +9,6 @@
 #include <string_view>
 #include <utility>
 
-#include "search/search_engine.h"
 #include "xls/workbook_file.h"
 
 namespace sorvanek::search {

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "search/search_engine.h"
-#include "xls/wide_path_windows.h"
 #include "text/wide_text_windows.h"
+#include "xls/wide_path_windows.h"
 #include "xls/workbook_file.h"
 
 namespace sorvanek::search {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "search/cell_matcher.h"
-#include "text/folded_needle.h"
 #include "search/search_window.h"
+#include "text/folded_needle.h"
 
 namespace sorvanek::search {
 
@@ -39,8 +38,5 @@ private:
     text::FoldedNeedle nameFilter_;
     CellMatcher cells_;
 };
-
-// The file system of the platform the program runs on.
-std::unique_ptr<FileSystem> makePlatformFileSystem();
 
 }  // namespace sorvanek::search

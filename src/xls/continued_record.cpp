@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "xls/biff_opcodes.h"
 #include "text/utf16.h"
+#include "xls/biff_opcodes.h"
 
 namespace sorvanek::xls {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
-#include "xls/wide_path_windows.h"
 #include "text/wide_text_windows.h"
+#include "xls/wide_path_windows.h"
 #include "xls/workbook_file.h"
 
 namespace sorvanek::xls {

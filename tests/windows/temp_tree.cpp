@@ -6,8 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "xls/wide_path_windows.h"
 #include "text/wide_text_windows.h"
+#include "xls/wide_path_windows.h"
 
 namespace sorvanek::testing {
 
