@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "text/ascii.h"
 #include "xls/date_text.h"
 #include "xls/number_text.h"
 
@@ -21,8 +22,6 @@ constexpr std::string_view kIntegerCharacters = "0123456789-";
 constexpr std::string_view kCalendarCharacters = "0123456789/: ";  // of a date within the calendar
 constexpr std::string_view kBooleanCharacters = "truefals";
 constexpr std::string_view kErrorCharacters = "#null!div/0valuerefnam?";
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool onlyCharactersOf(std::string_view text, std::string_view alphabet) {
     return text.find_first_not_of(alphabet) == std::string_view::npos;
@@ -94,7 +93,7 @@ bool CellMatcher::matches(const xls::Cell& cell) {
     }
     text_.clear();
     xls::appendCellText(cell, text_);
-    for (char& c : text_) c = lowerAscii(c);
+    text::lowerAsciiInPlace(text_);
     return keyword_.isContainedInLowerAscii(text_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace sorvanek::text {
 // empty needle is contained in every other text.
 class FoldedNeedle {
 public:
+    FoldedNeedle();
+
     // Takes `text` as the needle. True when it differs from the one before,
     // which is when it is folded anew.
     bool update(const std::string& text);
@@ -32,8 +35,7 @@ public:
 private:
     std::string text_;
     std::string folded_;
-    std::string scratch_;
-    TextFolder folder_;
+    std::unique_ptr<TextFolder> folder_;
 };
 
 }  // namespace sorvanek::text

@@ -1,40 +1,35 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace sorvanek::text {
 
-// Brings texts into the form in which the search compares them: letter case,
-// full-width and half-width forms and the two kana types do not count
-// (Unicode NFKC case folding, then katakana as hiragana). The input is UTF-8;
+// The platform's own folding and comparison of texts, in which letter case,
+// full-width and half-width forms and the two kana types do not count: ICU
+// on POSIX systems (text_folder_posix.cpp), the user's locale on Windows
+// (text_folder_windows.cpp). FoldedNeedle builds on it. Texts are UTF-8;
 // bytes that are not valid UTF-8 (a file name in another encoding) are kept
-// as they are, so such a name still compares equal to itself. ASCII and CJK
-// ideographs take a fast path around ICU.
+// as they are, so such a name still compares equal to itself.
 class TextFolder {
 public:
+    virtual ~TextFolder() = default;
+
     // Replaces `out` with the folded form of `text`.
-    void fold(std::string_view text, std::string& out);
+    virtual void fold(std::string_view text, std::string& out) = 0;
 
-private:
-    // A character folded on its own, as ICU folded it when last asked.
-    struct FoldedCharacter {
-        char32_t codePoint = 0;  // 0: none yet (ASCII never comes here)
-        std::uint8_t size = 0;
-        std::array<char, 11> bytes{};
-    };
+    // Whether `text` contains `needle`, both not empty; `foldedNeedle` is
+    // what fold() made of `needle`.
+    virtual bool contains(std::string_view text, const std::string& needle, const std::string& foldedNeedle) = 0;
 
-    // Folds text[segment, end), if a segment is open, and closes it.
-    void flushSegment(std::string_view text, std::size_t& segment, std::size_t end, std::string& out);
-    void appendFoldedCharacter(std::string_view character, char32_t codePoint, std::string& out);
-    void appendFoldedRun(std::string_view run, std::string& out);
-
-    std::u16string source_;
-    std::u16string folded_;
-    std::array<FoldedCharacter, 256> foldedCharacters_{};
+    // The same for a text that is ASCII without upper-case letters, which
+    // folding leaves as it is.
+    virtual bool containsLowerAscii(std::string_view text, const std::string& needle,
+                                    const std::string& foldedNeedle) = 0;
 };
+
+// The folder of the platform the program runs on.
+std::unique_ptr<TextFolder> makeTextFolder();
 
 }  // namespace sorvanek::text

@@ -2,10 +2,13 @@
 
 #include <unicode/unorm2.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
+#include "text/ascii.h"
+#include "text/utf16.h"
 #include "text/utf8.h"
 
 namespace sorvanek::text {
@@ -21,53 +24,12 @@ const UNormalizer2* nfkcCaseFolding() {
     return normalizer;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-void appendUtf16(char32_t codePoint, std::u16string& out) {
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    codePoint -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-}
-
-void appendUtf8(char32_t codePoint, std::string& out) {
-    const auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (codePoint < 0x80) {
-        put(codePoint);
-    } else if (codePoint < 0x800) {
-        put(0xC0 | (codePoint >> 6));
-        put(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        put(0xE0 | (codePoint >> 12));
-        put(0x80 | ((codePoint >> 6) & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
-    } else {
-        put(0xF0 | (codePoint >> 18));
-        put(0x80 | ((codePoint >> 12) & 0x3F));
-        put(0x80 | ((codePoint >> 6) & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
-    }
-}
-
 // Katakana (U+30A1..U+30F6 and the iteration marks U+30FD, U+30FE) as the
 // hiragana 0x60 below them. The few katakana without a hiragana twin stay.
 char16_t hiraganaOf(char16_t unit) {
     if ((unit >= 0x30A1 && unit <= 0x30F6) || unit == 0x30FD || unit == 0x30FE) return static_cast<char16_t>(unit - 0x60);
     return unit;
 }
-
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // CJK Unified Ideographs and their Extension A: NFKC case folding leaves
 // each of them as it is, and none composes with a neighbour.
@@ -80,9 +42,48 @@ constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
 // ICU counts in int32_t; a run beyond that is folded by ASCII rules alone.
 constexpr std::size_t kLongestNormalizedRun = std::numeric_limits<std::int32_t>::max() / 4;
 
+// Unicode NFKC case folding, then katakana as hiragana. ASCII and CJK
+// ideographs take a fast path around ICU.
+class IcuTextFolder final : public TextFolder {
+public:
+    void fold(std::string_view text, std::string& out) override;
+
+    bool contains(std::string_view text, const std::string& needle, const std::string& foldedNeedle) override;
+
+    bool containsLowerAscii(std::string_view text, const std::string&, const std::string& foldedNeedle) override {
+        return text.find(foldedNeedle) != std::string_view::npos;
+    }
+
+private:
+    // A character folded on its own, as ICU folded it when last asked.
+    struct FoldedCharacter {
+        char32_t codePoint = 0;  // 0: none yet (ASCII never comes here)
+        std::uint8_t size = 0;
+        std::array<char, 11> bytes{};
+    };
+
+    // Folds text[segment, end), if a segment is open, and closes it.
+    void flushSegment(std::string_view text, std::size_t& segment, std::size_t end, std::string& out);
+    void appendFoldedCharacter(std::string_view character, char32_t codePoint, std::string& out);
+    void appendFoldedRun(std::string_view run, std::string& out);
+
+    std::u16string source_;
+    std::u16string folded_;
+    std::array<FoldedCharacter, 256> foldedCharacters_{};
+    std::string scratch_;
+};
+
 }  // namespace
 
-void TextFolder::fold(std::string_view text, std::string& out) {
+std::unique_ptr<TextFolder> makeTextFolder() { return std::make_unique<IcuTextFolder>(); }
+
+bool IcuTextFolder::contains(std::string_view text, const std::string&, const std::string& foldedNeedle) {
+    if (foldedNeedle.empty()) return true;
+    fold(text, scratch_);
+    return scratch_.find(foldedNeedle) != std::string::npos;
+}
+
+void IcuTextFolder::fold(std::string_view text, std::string& out) {
     out.clear();
     if (isAscii(text)) {
         out.resize(text.size());
@@ -130,7 +131,7 @@ void TextFolder::fold(std::string_view text, std::string& out) {
     flushSegment(text, segment, text.size(), out);
 }
 
-void TextFolder::flushSegment(std::string_view text, std::size_t& segment, std::size_t end, std::string& out) {
+void IcuTextFolder::flushSegment(std::string_view text, std::size_t& segment, std::size_t end, std::string& out) {
     if (segment == kNoSegment) return;
     const std::string_view piece = text.substr(segment, end - segment);
     segment = kNoSegment;
@@ -144,7 +145,7 @@ void TextFolder::flushSegment(std::string_view text, std::size_t& segment, std::
 
 // A character that is a segment of its own folds the same wherever it
 // stands: the last fold of each of a few characters is kept.
-void TextFolder::appendFoldedCharacter(std::string_view character, char32_t codePoint, std::string& out) {
+void IcuTextFolder::appendFoldedCharacter(std::string_view character, char32_t codePoint, std::string& out) {
     FoldedCharacter& kept = foldedCharacters_[codePoint % foldedCharacters_.size()];
     if (kept.codePoint == codePoint) {
         out.append(kept.bytes.data(), kept.size);
@@ -159,7 +160,7 @@ void TextFolder::appendFoldedCharacter(std::string_view character, char32_t code
     out.copy(kept.bytes.data(), size, start);
 }
 
-void TextFolder::appendFoldedRun(std::string_view run, std::string& out) {
+void IcuTextFolder::appendFoldedRun(std::string_view run, std::string& out) {
     if (run.empty()) return;
     const UNormalizer2* normalizer = nfkcCaseFolding();
     if (normalizer == nullptr || run.size() > kLongestNormalizedRun) {
@@ -192,11 +193,10 @@ void TextFolder::appendFoldedRun(std::string_view run, std::string& out) {
     for (std::size_t i = 0; i < folded_.size(); ++i) {
         const char16_t unit = hiraganaOf(folded_[i]);
         if (isHighSurrogate(unit) && i + 1 < folded_.size() && isLowSurrogate(folded_[i + 1])) {
-            const char32_t codePoint = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{folded_[i + 1]} - 0xDC00);
-            appendUtf8(codePoint, out);
+            appendCodePointAsUtf8(codePointOfPair(unit, folded_[i + 1]), out);
             ++i;
         } else {
-            appendUtf8(unit, out);
+            appendCodePointAsUtf8(unit, out);
         }
     }
 }

@@ -7,14 +7,52 @@
 
 namespace sorvanek::text {
 
+namespace {
+
+// The user's locale's own search, blind to letter case, to full-width and
+// half-width forms and to the two kana types: ＡＢＣ, ABC and abc are
+// equal there, and so are カタカナ and かたかな.
+constexpr DWORD kComparison = FIND_FROMSTART | LINGUISTIC_IGNORECASE | NORM_IGNOREWIDTH | NORM_IGNOREKANATYPE;
+
+bool systemFinds(const std::wstring& needle, const std::wstring& text) {
+    if (needle.size() > INT_MAX || text.size() > INT_MAX) return false;
+    return FindNLSStringEx(LOCALE_NAME_USER_DEFAULT, kComparison, text.c_str(), static_cast<int>(text.size()),
+                           needle.c_str(), static_cast<int>(needle.size()), nullptr, nullptr, nullptr, 0) >= 0;
+}
+
+class WindowsTextFolder final : public TextFolder {
+public:
+    void fold(std::string_view text, std::string& out) override;
+
+    // The system compares the texts as they are; each is converted to
+    // UTF-16 into storage kept from call to call, as the probe asks this
+    // once per cell.
+    bool contains(std::string_view text, const std::string& needle, const std::string&) override {
+        assignWideFromUtf8(needle, wideNeedle_);
+        assignWideFromUtf8(text, wideText_);
+        return systemFinds(wideNeedle_, wideText_);
+    }
+
+    // The system's comparison ignores letter case: such a text goes to it as
+    // any other does.
+    bool containsLowerAscii(std::string_view text, const std::string& needle,
+                            const std::string& foldedNeedle) override {
+        return contains(text, needle, foldedNeedle);
+    }
+
+private:
+    std::wstring wideNeedle_;
+    std::wstring wideText_;
+};
+
 // The user's locale maps the text to lower case, half width and hiragana,
-// the three differences that the containment test (FindNLSStringEx, see
-// folded_needle_windows.cpp) ignores. The folded form serves what looks at
-// the needle's characters; the comparison itself is the system's.
-void TextFolder::fold(std::string_view text, std::string& out) {
+// the three differences that the containment test ignores. The folded form
+// serves what looks at the needle's characters; the comparison itself is the
+// system's.
+void WindowsTextFolder::fold(std::string_view text, std::string& out) {
     out.clear();
     if (text.empty()) return;
-    const std::wstring wide = text::wideFromUtf8(text);
+    const std::wstring wide = wideFromUtf8(text);
     if (wide.size() > INT_MAX) return;
     constexpr DWORD kFlags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING | LCMAP_HALFWIDTH | LCMAP_HIRAGANA;
     const int length = static_cast<int>(wide.size());
@@ -32,7 +70,11 @@ void TextFolder::fold(std::string_view text, std::string& out) {
         return;
     }
     mapped.resize(static_cast<std::size_t>(written));
-    out = text::utf8FromWide(mapped);
+    out = utf8FromWide(mapped);
 }
+
+}  // namespace
+
+std::unique_ptr<TextFolder> makeTextFolder() { return std::make_unique<WindowsTextFolder>(); }
 
 }  // namespace sorvanek::text

@@ -6,6 +6,31 @@
 
 namespace sorvanek::text {
 
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+constexpr bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool isSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// The code point of a high and a low surrogate.
+constexpr char32_t codePointOfPair(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// Appends `codePoint` as one UTF-16 unit or a surrogate pair to a string of
+// 16-bit units (std::u16string, or std::wstring on Windows).
+template <typename Units>
+void appendUtf16(char32_t codePoint, Units& out) {
+    using Unit = typename Units::value_type;
+    if (codePoint < 0x10000) {
+        out.push_back(static_cast<Unit>(codePoint));
+        return;
+    }
+    const char32_t offset = codePoint - 0x10000;
+    out.push_back(static_cast<Unit>(0xD800 + (offset >> 10)));
+    out.push_back(static_cast<Unit>(0xDC00 + (offset & 0x3FF)));
+}
+
 // BIFF8 stores text either "compressed" (one byte per character, the low
 // byte of UTF-16, i.e. Latin-1) or as UTF-16LE. Both are appended as UTF-8.
 void appendLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, std::string& out);
@@ -17,7 +42,5 @@ void appendUtf16LeAsUtf8(const std::uint8_t* bytes, std::size_t units, std::stri
 
 // The same for UTF-16 code units in the host's order.
 void appendUtf16AsUtf8(const char16_t* units, std::size_t count, std::string& out);
-
-void appendCodePointAsUtf8(char32_t codePoint, std::string& out);
 
 }  // namespace sorvanek::text

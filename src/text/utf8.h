@@ -2,16 +2,52 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace sorvanek::text {
 
+// Writes the UTF-8 form of `codePoint` (at most U+10FFFF) at `p`, which has
+// room for 4 bytes, and returns the position after it. A surrogate value is
+// written as the three bytes of its number, which only the wide-text
+// conversions of Windows file names ask for.
+inline char* encodeUtf8(char32_t codePoint, char* p) {
+    if (codePoint < 0x80) {
+        *p++ = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (codePoint >> 6));
+        *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *p++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (codePoint >> 18));
+        *p++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return p;
+}
+
+inline void appendCodePointAsUtf8(char32_t codePoint, std::string& out) {
+    char bytes[4];
+    out.append(bytes, encodeUtf8(codePoint, bytes));
+}
+
+// Whether a three-byte sequence may carry a surrogate value (ED A0 80 to
+// ED BF BF). Well-formed UTF-8 never does; the conversions of Windows file
+// names keep a surrogate without its partner that way (see
+// wide_text_windows.h).
+enum class Surrogates : std::uint8_t { Rejected, Kept };
+
 // The length of the well-formed UTF-8 sequence that starts at text[at]
 // (at < text.size()), with its code point in `codePoint`; 0 when the bytes
-// there form none (a stray continuation byte, a truncated, overlong or
-// surrogate sequence, a value past U+10FFFF).
+// there form none (a stray continuation byte, a truncated or overlong
+// sequence, a value past U+10FFFF, a surrogate unless kept).
 // Inline: the folder calls it for every character that is not ASCII.
-inline std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint) {
+inline std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint,
+                              Surrogates surrogates = Surrogates::Rejected) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
     const std::uint8_t lead = byte(0);
     if (lead < 0x80) {
@@ -31,7 +67,7 @@ inline std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& c
         length = 3;
         value = lead & 0x0Fu;
         if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xED && surrogates == Surrogates::Rejected) high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         value = lead & 0x07u;
@@ -49,6 +85,5 @@ inline std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& c
     codePoint = value;
     return length;
 }
-
 
 }  // namespace sorvanek::text

@@ -1,6 +1,7 @@
 #include "xls/code_page.h"
 
 #include "text/utf16.h"
+#include "text/utf8.h"
 
 namespace sorvanek::xls {
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/ascii.h"
+#include "text/utf16.h"
 #include "xls/byte_cursor.h"
 
 namespace sorvanek::xls {
@@ -130,19 +132,7 @@ std::string hex(std::uint64_t v) {
 
 std::string utf8(std::u16string_view s) {
     std::string out;
-    for (char16_t c : s) {
-        std::uint32_t cp = (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
+    text::appendUtf16AsUtf8(s.data(), s.size(), out);
     return out;
 }
 
@@ -150,11 +140,10 @@ std::string describeStream(const DirectoryEntry& e) { return "stream \"" + utf8(
 
 Error damaged(std::string context) { return makeError(ErrorKind::Damaged, std::move(context)); }
 
-char16_t asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
 bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char16_t x, char16_t y) { return asciiLower(x) == asciiLower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return text::lowerAscii(x) == text::lowerAscii(y); });
 }
 
 // How many units of 1 << shift bytes hold `size` bytes, without overflow.
@@ -261,7 +250,7 @@ bool startsWithBiffBof(std::span<const std::uint8_t> file) {
 
 std::string lowerAscii(std::span<const std::uint8_t> bytes) {
     std::string s;
-    for (std::uint8_t b : bytes) s.push_back(static_cast<char>((b >= 'A' && b <= 'Z') ? b + 32 : b));
+    for (std::uint8_t b : bytes) s.push_back(text::lowerAscii(static_cast<char>(b)));
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,10 +105,10 @@ TEST(TextFolder, FoldingInPiecesEqualsFoldingTheWhole) {
         "漢\u0323\u0301Z", "Straße 北京", "Ａｂ翡翠湾", "翡\u3000翠", "ﬁnance ①②", "\u1100\u1161\u11A8A",
         "K\u212A\u212BΣΣ", "一不\U00020000x", "\u3400\u4DBF\u9FFF\u2F00", "İstanbul ǅ", "x\u200By\u00ADz",
         "合计7306.25元"};
-    TextFolder folder;
+    const std::unique_ptr<TextFolder> folder = makeTextFolder();
     for (const std::string& text : texts) {
         std::string folded;
-        folder.fold(text, folded);
+        folder->fold(text, folded);
         EXPECT_EQ(folded, icuFolded(text)) << text;
     }
 }
@@ -120,13 +121,13 @@ TEST(TextFolder, FoldingInPiecesEqualsFoldingTheWholeForDrawnTexts) {
         "（", "。", "\u3000", "漢", "翡", "\u1100", "\u1161", "\u11A8", "가", "Å", "\u212B", "ǅ", "İ", "Σ", "ς", "①",
         "²", "\u200B", "\u00AD", "é", "ά", "\u0F71", "\u0F72", "\U0001D15E", "Ａ", "\uFF9E", "\u00A8"};
     std::mt19937 random(7306);
-    TextFolder folder;
+    const std::unique_ptr<TextFolder> folder = makeTextFolder();
     for (int i = 0; i < 5000; ++i) {
         std::string text;
         const auto length = 1 + random() % 10;
         for (std::size_t n = 0; n < length; ++n) text += pieces[random() % pieces.size()];
         std::string folded;
-        folder.fold(text, folded);
+        folder->fold(text, folded);
         ASSERT_EQ(folded, icuFolded(text)) << text;
     }
 }
