@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search_window.h"
+#include "search/keyword_source.h"
 #include "text/folded_needle.h"
 #include "xls/cell.h"
 
@@ -18,18 +18,18 @@ namespace sorvanek::search {
 class CellMatcher {
 public:
     // Forgets what was learnt of the last workbook's shared strings, and
-    // which window's keyword was followed.
+    // which keyword was followed.
     void beginWorkbook();
 
-    // Takes the keyword of `window` as it stands, reading its text only when
-    // its revision has moved since the last call of this workbook.
-    // Inline, as the probe calls it for every cell.
-    void followKeyword(const SearchWindow& window) {
-        const std::uint64_t revision = window.keywordRevision();
+    // Takes the keyword of `source` (the window) as it stands, reading its
+    // text only when its revision has moved since the last call of this
+    // workbook. Inline, as the probe calls it for every cell.
+    void followKeyword(const KeywordSource& source) {
+        const std::uint64_t revision = source.keywordRevision();
         if (keywordFollowed_ && revision == keywordRevision_) return;
         keywordFollowed_ = true;
         keywordRevision_ = revision;
-        takeKeyword(window.keyword());
+        takeKeyword(source.keyword());
     }
 
     // Whether `cell` contains the keyword last taken.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "search/keyword_source.h"
+
 namespace sorvanek::search {
 
 // What the search engine needs of the window that hosts it. The Qt window,
@@ -12,10 +14,8 @@ namespace sorvanek::search {
 // Texts are UTF-8; paths are the platform's narrow paths (bytes on POSIX).
 // The engine reads every input at each use, never keeping a copy, so edits
 // made while it yields take effect at the next read.
-class SearchWindow {
+class SearchWindow : public KeywordSource {
 public:
-    virtual ~SearchWindow() = default;
-
     // The two window-level flags: the stop request, and whether the window
     // may close (cleared while a workbook probe runs). A window that accepts
     // a close while a run yields sets BlnStop, so that the run ends as a
@@ -23,16 +23,7 @@ public:
     bool BlnStop = false;
     bool BlnCanClose = false;
 
-    // txtKey and txtFileName as they stand now. The probe looks at the
-    // keyword before every cell comparison, so a window keeps a UTF-8 copy
-    // that it refreshes whenever the control's text changes, rather than
-    // converting on each call.
-    virtual const std::string& keyword() const = 0;
-    // Moves on whenever keyword() comes to return another text, so that the
-    // probe need not read and compare the text before every cell. A window
-    // that sees its keyword box being edited counts the edits; this default
-    // compares the keyword with the one it saw at the last call.
-    virtual std::uint64_t keywordRevision() const;
+    // txtKey is the keyword (KeywordSource); txtFileName as it stands now.
     virtual const std::string& nameFilter() const = 0;
     virtual bool recursive() const = 0;          // ChkSubDir ticked
 
@@ -58,10 +49,6 @@ public:
     // every cell of a probe), so it must cost next to nothing when no event
     // is due.
     virtual void yield() = 0;
-
-private:
-    mutable std::string seenKeyword_;
-    mutable std::uint64_t seenKeywordRevision_ = 0;
 };
 
 }  // namespace sorvanek::search

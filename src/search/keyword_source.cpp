@@ -1,8 +1,8 @@
-#include "search/search_window.h"
+#include "search/keyword_source.h"
 
 namespace sorvanek::search {
 
-std::uint64_t SearchWindow::keywordRevision() const {
+std::uint64_t KeywordSource::keywordRevision() const {
     const std::string& current = keyword();
     if (current != seenKeyword_) {
         seenKeyword_ = current;
