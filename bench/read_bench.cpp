@@ -2,12 +2,12 @@
 //
 //   read_bench [--repeat N] [--keyword TEXT] PATH...
 //
-// Every *.xls below each PATH (or each PATH that is a file) is mapped once;
-// then each repetition reads all of them in two ways: (a) the text of every
-// cell, as the probe would format it, and (b) a search that stops at the
-// first cell whose text contains the keyword (bytes compared exactly; the
-// engine's case folding is not measured here). File opening is outside the
-// timing. Prints medians of the repetitions: MB/s of workbook bytes and
+// Every *.xls below each PATH (or each PATH that is a file) is read into
+// memory once; then each repetition reads all of them in two ways: (a) the
+// text of every cell, as the probe would format it, and (b) a search that
+// stops at the first cell whose text contains the keyword (bytes compared
+// exactly; the engine's case folding is not measured here). File reading is
+// outside the timing. Prints medians of the repetitions: MB/s of workbook bytes and
 // cells/s.
 #include <algorithm>
 #include <chrono>

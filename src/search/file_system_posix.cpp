@@ -7,9 +7,8 @@
 #include <unistd.h>
 
 #include <string_view>
-#include <utility>
 
-#include "xls/workbook_file.h"
+#include "search/loaded_file.h"
 
 namespace sorvanek::search {
 
@@ -50,15 +49,6 @@ Attributes listedAttributes(DIR* directory, const dirent& entry) {
         default: return carried | kSystem;
     }
 }
-
-class MappedFile final : public FileContents {
-public:
-    explicit MappedFile(xls::FileBytes bytes) : bytes_(std::move(bytes)) {}
-    std::span<const std::uint8_t> bytes() const override { return bytes_.bytes(); }
-
-private:
-    xls::FileBytes bytes_;
-};
 
 }  // namespace
 
@@ -107,9 +97,7 @@ bool PosixFileSystem::isWithin(const std::string& path, const std::string& direc
 }
 
 xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::string& path) {
-    xls::Result<xls::FileBytes> loaded = xls::loadWorkbookFile(path);
-    if (!loaded) return loaded.error();
-    return std::unique_ptr<FileContents>(std::make_unique<MappedFile>(std::move(loaded).value()));
+    return loadFileContents(path);
 }
 
 std::unique_ptr<FileSystem> makePlatformFileSystem() { return std::make_unique<PosixFileSystem>(); }

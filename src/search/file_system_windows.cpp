@@ -1,10 +1,8 @@
 #include "search/file_system_windows.h"
 
-#include <utility>
-
+#include "search/loaded_file.h"
 #include "text/wide_text_windows.h"
 #include "xls/wide_path_windows.h"
-#include "xls/workbook_file.h"
 
 namespace sorvanek::search {
 
@@ -15,15 +13,6 @@ namespace {
 constexpr DWORD kKnownBits = kReadOnly | kHidden | kSystem | kDirectory | kArchive;
 
 Attributes knownAttributes(DWORD stored) { return static_cast<Attributes>(stored & kKnownBits); }
-
-class LoadedFile final : public FileContents {
-public:
-    explicit LoadedFile(xls::FileBytes bytes) : bytes_(std::move(bytes)) {}
-    std::span<const std::uint8_t> bytes() const override { return bytes_.bytes(); }
-
-private:
-    xls::FileBytes bytes_;
-};
 
 class Handle {
 public:
@@ -117,9 +106,7 @@ bool WindowsFileSystem::isWithin(const std::string& path, const std::string& dir
 }
 
 xls::Result<std::unique_ptr<FileContents>> WindowsFileSystem::loadFile(const std::string& path) {
-    xls::Result<xls::FileBytes> loaded = xls::loadWorkbookFile(path);
-    if (!loaded) return loaded.error();
-    return std::unique_ptr<FileContents>(std::make_unique<LoadedFile>(std::move(loaded).value()));
+    return loadFileContents(path);
 }
 
 std::unique_ptr<FileSystem> makePlatformFileSystem() { return std::make_unique<WindowsFileSystem>(); }

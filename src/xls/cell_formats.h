@@ -23,10 +23,11 @@ public:
     // defines.
     bool isDate(std::uint16_t xfIndex) const { return xfIndex < xfIsDate_.size() && xfIsDate_[xfIndex] != 0; }
 
-    // For BIFF2 cells, whose own attributes may name the format directly.
+private:
+    // Whether the format of this number, a FORMAT record's or a built-in
+    // one, shows dates.
     bool formatIsDate(std::uint16_t formatIndex) const;
 
-private:
     std::unordered_map<std::uint16_t, std::string> formats_;
     std::vector<std::uint16_t> xfFormats_;
     std::vector<std::uint8_t> xfIsDate_;

@@ -9,8 +9,10 @@
 
 namespace sorvanek::xls {
 
-// The hashes and the stream cipher that encrypted workbooks use, taken from
-// a cryptographic library (nettle); nothing else here knows which one.
+// The hashes and the stream cipher that encrypted workbooks use: nettle's on
+// POSIX systems (crypto_primitives_posix.cpp); on Windows the system's
+// hashes (CNG) and an RC4 of our own (crypto_primitives_windows.cpp).
+// Nothing else here knows which.
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 using Sha1Digest = std::array<std::uint8_t, 20>;

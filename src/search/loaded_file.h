@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "search/file_system.h"
+#include "xls/error.h"
+
+namespace sorvanek::search {
+
+// The bytes of the workbook file at `path`, read whole into memory by the
+// reader's loader (xls/workbook_file.h): what both platforms' file systems
+// hand the probe.
+xls::Result<std::unique_ptr<FileContents>> loadFileContents(const std::string& path);
+
+}  // namespace sorvanek::search
