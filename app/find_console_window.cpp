@@ -37,10 +37,10 @@ std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const
 // What was printed stays printed; only the count starts again.
 void ConsoleWindow::clearResults() { matches_ = 0; }
 
-void ConsoleWindow::appendResult(const std::string& path) {
+void ConsoleWindow::appendResult(const search::SearchResult& result) {
     eraseStatus();
     ++matches_;
-    const bool written = writeOut(stdout, path + "\n") && std::fflush(stdout) == 0;
+    const bool written = writeOut(stdout, result.path + "\n") && std::fflush(stdout) == 0;
     if (!written && !outputFailed_) {
         // Nobody reads the results any more: stop rather than search on.
         const int error = errno;

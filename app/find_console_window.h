@@ -42,7 +42,7 @@ public:
     std::size_t scopeCount() const override { return scope_.size(); }
     std::optional<std::string> scopeEntry(std::size_t position) const override;
     void clearResults() override;
-    void appendResult(const std::string& path) override;
+    void appendResult(const search::SearchResult& result) override;
     void setStatus(const std::string& text) override;
     void showNotice(const std::string& text) override;
     void focusKeyword() override {}

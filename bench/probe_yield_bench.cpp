@@ -39,7 +39,7 @@ public:
     std::size_t scopeCount() const override { return 0; }
     std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
     void clearResults() override {}
-    void appendResult(const std::string&) override {}
+    void appendResult(const sorvanek::search::SearchResult&) override {}
     void setStatus(const std::string&) override {}
     void showNotice(const std::string&) override {}
     void focusKeyword() override {}

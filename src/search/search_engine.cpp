@@ -99,9 +99,9 @@ bool SearchEngine::isCandidate(const std::string& name) {
 }
 
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
-    std::string path = directory + name;
-    window_.setStatus(std::string(kExamining) + path);
-    if (FindXls(path)) window_.appendResult(path);
+    SearchResult result{directory + name, {}};
+    window_.setStatus(std::string(kExamining) + result.path);
+    if (FindXls(result.path, result.matches)) window_.appendResult(result);
 }
 
 // Runs to the listing's end whatever the stop request says.
@@ -171,15 +171,35 @@ void SearchEngine::SeekFile(const std::string& StrPath) {
 }
 
 bool SearchEngine::FindXls(const std::string& StrFile) {
-    bool found = false;
+    std::vector<CellMatch> matches;
+    return FindXls(StrFile, matches);
+}
+
+bool SearchEngine::FindXls(const std::string& StrFile, std::vector<CellMatch>& matches) {
+    std::optional<SearchFault> fault;
     {
         xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(StrFile);
         // Clear once the open has returned, whatever its outcome.
         window_.BlnCanClose = false;
-        if (contents) found = probeWorkbook(contents.value()->bytes(), window_, cells_);
+        if (!contents) {
+            fault = SearchFault{SearchFault::Kind::Unreadable, StrFile, contents.error().message()};
+        } else {
+            ProbeReport report = probeWorkbook(contents.value()->bytes(), window_, cells_, window_.wantsEveryMatch());
+            matches = std::move(report.matches);
+            if (report.error) {
+                fault = SearchFault{SearchFault::Kind::Workbook, StrFile, report.error->message()};
+            } else if (report.faults > 0 && (matches.empty() || window_.wantsEveryMatch())) {
+                // Part of what was not read may have held the keyword (or
+                // another match): say that the workbook was searched in part.
+                std::string reason = report.firstFault->message();
+                if (report.faults > 1) reason += " (and " + std::to_string(report.faults - 1) + " more faults)";
+                fault = SearchFault{SearchFault::Kind::Workbook, StrFile, std::move(reason)};
+            }
+        }
     }
     window_.BlnCanClose = true;
-    return found;
+    if (fault) window_.reportFault(*fault);
+    return !matches.empty();
 }
 
 }  // namespace sorvanek::search

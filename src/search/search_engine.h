@@ -24,6 +24,8 @@ public:
 
     void SeekFile(const std::string& StrPath);  // the recursive walk of one directory
     bool FindXls(const std::string& StrFile);   // the probe of one workbook
+    // The same, keeping where the workbook matched in `matches`.
+    bool FindXls(const std::string& StrFile, std::vector<CellMatch>& matches);
 
 private:
     bool inputsAccepted();

@@ -4,10 +4,39 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "search/keyword_source.h"
 
 namespace sorvanek::search {
+
+// A cell whose text contains the keyword: its worksheet, its place (0-based,
+// as the reader counts) and its text as the comparison saw it. UTF-8.
+struct CellMatch {
+    std::string sheet;
+    std::uint32_t row = 0;
+    std::uint32_t col = 0;
+    std::string text;
+    friend bool operator==(const CellMatch&, const CellMatch&) = default;
+};
+
+// A workbook the run accepted, and where: its first matching cell, or every
+// matching cell in scan order when the window asks for every match.
+struct SearchResult {
+    std::string path;
+    std::vector<CellMatch> matches;
+};
+
+// Something the run could not search, and why; the run goes on.
+struct SearchFault {
+    enum class Kind : std::uint8_t {
+        Unreadable,  // a directory that cannot be listed, a file that cannot be opened or read
+        Workbook,    // a workbook whose content cannot be read, or only in part: encrypted, damaged, no workbook
+    };
+    Kind kind = Kind::Unreadable;
+    std::string path;
+    std::string reason;  // one line for people, e.g. "encrypted"
+};
 
 // What the search engine needs of the window that hosts it. The Qt window,
 // the console of sorvanek-find and the tests' scripted window implement it.
@@ -34,7 +63,15 @@ public:
 
     // The results list (List1).
     virtual void clearResults() = 0;
-    virtual void appendResult(const std::string& path) = 0;
+    virtual void appendResult(const SearchResult& result) = 0;
+
+    // Whether each result is to carry every matching cell of its workbook
+    // rather than the first: the workbook is then read to its end.
+    virtual bool wantsEveryMatch() const { return false; }
+
+    // Told of each thing the run could not search, as it happens. The
+    // window's own choice whether to say it: this default is silent.
+    virtual void reportFault(const SearchFault&) {}
 
     // The status line: set its text and repaint it at once.
     virtual void setStatus(const std::string& text) = 0;

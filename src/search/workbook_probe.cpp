@@ -1,5 +1,7 @@
 #include "search/workbook_probe.h"
 
+#include <string>
+
 #include "xls/workbook_reader.h"
 
 namespace sorvanek::search {
@@ -11,11 +13,11 @@ namespace {
 // as a scan that fetched every cell would.
 class ProbeSink final : public xls::CellSink {
 public:
-    ProbeSink(SearchWindow& window, CellMatcher& matcher) : window_(window), matcher_(matcher) {}
+    ProbeSink(SearchWindow& window, CellMatcher& matcher, bool everyMatch, ProbeReport& report)
+        : window_(window), matcher_(matcher), everyMatch_(everyMatch), report_(report) {}
 
-    bool found() const { return found_; }
-
-    xls::Flow beginSheet(const xls::SheetInfo&, const xls::UsedRange& range) override {
+    xls::Flow beginSheet(const xls::SheetInfo& sheet, const xls::UsedRange& range) override {
+        sheetName_ = sheet.name;
         range_ = range;
         row_ = 0;
         col_ = 0;
@@ -34,8 +36,8 @@ public:
         passEmptyCellsUntil(row, col);
         matcher_.followKeyword(window_);
         if (matcher_.matches(cell)) {
-            found_ = true;
-            return xls::Flow::Stop;
+            report_.matches.push_back(CellMatch{sheetName_, cell.row, cell.col, xls::cellText(cell)});
+            if (!everyMatch_) return xls::Flow::Stop;
         }
         window_.yield();
         col_ = col + 1;
@@ -46,6 +48,10 @@ public:
         passEmptyCellsUntil(range_.rowCount, 0);
         window_.yield();
         return xls::Flow::Continue;
+    }
+
+    void fault(const xls::Error& error) override {
+        if (report_.faults++ == 0) report_.firstFault = error;
     }
 
 private:
@@ -64,21 +70,25 @@ private:
 
     SearchWindow& window_;
     CellMatcher& matcher_;
+    const bool everyMatch_;
+    ProbeReport& report_;
+    std::string sheetName_;
     xls::UsedRange range_;
     std::uint64_t row_ = 0;  // the next position of the scan, from the range's top-left
     std::uint64_t col_ = 0;
-    bool found_ = false;
 };
 
 }  // namespace
 
-bool probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher) {
+ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher,
+                          bool everyMatch) {
     matcher.beginWorkbook();
-    ProbeSink sink(window, matcher);
+    ProbeReport report;
+    ProbeSink sink(window, matcher, everyMatch, report);
     // A workbook that cannot be examined gives no match, whatever the reason;
     // the cells already met answered for themselves.
-    xls::readWorkbook(workbook, sink);
-    return sink.found();
+    report.error = xls::readWorkbook(workbook, sink);
+    return report;
 }
 
 }  // namespace sorvanek::search

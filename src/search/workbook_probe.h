@@ -1,12 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "search/cell_matcher.h"
 #include "search/search_window.h"
+#include "xls/error.h"
 
 namespace sorvanek::search {
+
+// What one probe found: where the workbook matched, and what kept it from
+// being read in full.
+struct ProbeReport {
+    std::vector<CellMatch> matches;       // empty when nothing matched
+    std::optional<xls::Error> error;      // the workbook could not be examined at all
+    std::optional<xls::Error> firstFault; // the first of the faults the reader stepped over
+    std::size_t faults = 0;
+    bool found() const { return !matches.empty(); }
+};
 
 // Looks for the window's keyword in a workbook held in memory: every
 // worksheet in workbook order (hidden ones too), each cell of its used range
@@ -14,8 +28,11 @@ namespace sorvanek::search {
 // every cell that does not match, after every row and after every worksheet
 // the window gets a turn, so a worksheet of R rows and C columns without a
 // match costs R * C + R + 1 yields, the empty cells of the range included.
-// Returns at the first match, without a further yield. A workbook that
-// cannot be read, or a cell that cannot, is no match.
-bool probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher);
+// Returns at the first match, without a further yield, unless `everyMatch`
+// asks for all of them: the scan then goes on to the workbook's end, and a
+// matching cell yields as any other. A workbook that cannot be read, or a
+// cell that cannot, is no match.
+ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher,
+                          bool everyMatch = false);
 
 }  // namespace sorvanek::search

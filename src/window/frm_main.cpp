@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QToolButton>
 
+#include "search/match_summary.h"
 #include "window/desktop.h"
 #include "window/directory_list.h"
 #include "window/drive_list.h"
@@ -275,7 +277,18 @@ std::optional<std::string> FrmMain::scopeEntry(std::size_t position) const {
 
 void FrmMain::clearResults() { List1->clear(); }
 
-void FrmMain::appendResult(const std::string& path) { List1->addItem(pathItem(path)); }
+// Pointing at a result tells where it matched. Shown as plain text even
+// when the cell's text looks like markup, which a tooltip would render.
+void FrmMain::appendResult(const search::SearchResult& result) {
+    QListWidgetItem* item = pathItem(result.path);
+    if (!result.matches.empty()) {
+        const QString summary = QString::fromStdString(search::matchSummary(result.matches.front()));
+        item->setToolTip(Qt::mightBeRichText(summary)
+                             ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(summary.toHtmlEscaped())
+                             : summary);
+    }
+    List1->addItem(item);
+}
 
 void FrmMain::setStatus(const std::string& text) {
     StatusBar1->showMessage(displayText(text));

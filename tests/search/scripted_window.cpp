@@ -48,9 +48,15 @@ void ScriptedWindow::clearResults() {
     record("clear results");
 }
 
-void ScriptedWindow::appendResult(const std::string& path) {
-    results.push_back(path);
-    record("result " + path);
+void ScriptedWindow::appendResult(const SearchResult& result) {
+    results.push_back(result.path);
+    found.push_back(result);
+    record("result " + result.path);
+}
+
+void ScriptedWindow::reportFault(const SearchFault& fault) {
+    faults.push_back(fault);
+    record("fault " + fault.path + ": " + fault.reason);
 }
 
 void ScriptedWindow::setStatus(const std::string& text) {

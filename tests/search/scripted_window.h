@@ -25,6 +25,9 @@ public:
     bool subdirectories = false;
     std::vector<std::string> scope;  // written with "/", handed out in the platform's form
     std::vector<std::string> results;
+    std::vector<SearchResult> found;  // the results with where they matched
+    bool everyMatch = false;
+    std::vector<SearchFault> faults;
     std::string status;
     bool findEnabled = true;
 
@@ -48,7 +51,9 @@ public:
     std::size_t scopeCount() const override { return scope.size(); }
     std::optional<std::string> scopeEntry(std::size_t position) const override;
     void clearResults() override;
-    void appendResult(const std::string& path) override;
+    void appendResult(const SearchResult& result) override;
+    bool wantsEveryMatch() const override { return everyMatch; }
+    void reportFault(const SearchFault& fault) override;
     void setStatus(const std::string& text) override;
     void showNotice(const std::string& text) override;
     void focusKeyword() override;

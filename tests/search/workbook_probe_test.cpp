@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "fixture_bytes.h"
+#include "memory_file_system.h"
 #include "scripted_window.h"
 #include "search/cell_matcher.h"
 #include "search/file_system.h"
+#include "search/match_summary.h"
 #include "search/search_engine.h"
 #include "xls/workbook_reader.h"
 
@@ -49,6 +51,7 @@ struct ProbeCase {
     const char* keyword;
     bool found;
     std::size_t yields;
+    const char* where = "";  // the first match, as its summary says it
 };
 
 class Probe : public ::testing::TestWithParam<ProbeCase> {
@@ -62,8 +65,11 @@ TEST_P(Probe, FindsTheKeywordAfterTheYieldsOfEveryCellBeforeIt) {
     const ProbeCase& c = GetParam();
     window.key = c.keyword;
 
-    EXPECT_EQ(engine.FindXls(fixturePath(c.fixture)), c.found);
+    std::vector<CellMatch> matches;
+    EXPECT_EQ(engine.FindXls(fixturePath(c.fixture), matches), c.found);
     EXPECT_EQ(window.yields, c.yields);
+    EXPECT_EQ(matches.empty() ? std::string() : matchSummary(matches.front()), c.where);
+    EXPECT_LE(matches.size(), 1u);
     EXPECT_EQ(window.yieldsWithCanCloseSet, 0u);
     EXPECT_TRUE(window.BlnCanClose);
 }
@@ -71,29 +77,29 @@ TEST_P(Probe, FindsTheKeywordAfterTheYieldsOfEveryCellBeforeIt) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Probe,
     ::testing::Values(
-        ProbeCase{"FirstCellWithoutAYield", "xlwt-basic.xls", "Hello", true, 0},
-        ProbeCase{"LetterCaseIgnored", "xlwt-basic.xls", "hELLO", true, 0},
-        ProbeCase{"FullWidthIgnored", "xlwt-basic.xls", "ＨＥＬＬＯ", true, 0},
-        ProbeCase{"EmptyKeywordMatchesTheFirstValue", "xlwt-basic.xls", "", true, 0},
-        ProbeCase{"SpacesAreKeptInTheKeyword", "xlwt-basic.xls", "  ", true, 6 * 3},
-        ProbeCase{"DateComparedAsItsValueText", "xlwt-basic.xls", "2024/2/29", true, kText + kNumbers},
-        ProbeCase{"HiddenSheet", "xlwt-basic.xls", "secret in hidden", true, kBeforeHidden},
-        ProbeCase{"VeryHiddenSheet", "xlwt-basic.xls", "very hidden", true, kBeforeHidden + kOneCell},
-        ProbeCase{"BlockFurtherDownStartsAtItsOwnCorner", "xlwt-basic.xls", "block start", true, kBeforeOffset},
-        ProbeCase{"LastCellOfABlock", "xlwt-basic.xls", "corner", true, kBeforeOffset + 3 + 1 + 3 + 1 + 2},
+        ProbeCase{"FirstCellWithoutAYield", "xlwt-basic.xls", "Hello", true, 0, "Text!A1: Hello"},
+        ProbeCase{"LetterCaseIgnored", "xlwt-basic.xls", "hELLO", true, 0, "Text!A1: Hello"},
+        ProbeCase{"FullWidthIgnored", "xlwt-basic.xls", "ＨＥＬＬＯ", true, 0, "Text!A1: Hello"},
+        ProbeCase{"EmptyKeywordMatchesTheFirstValue", "xlwt-basic.xls", "", true, 0, "Text!A1: Hello"},
+        ProbeCase{"SpacesAreKeptInTheKeyword", "xlwt-basic.xls", "  ", true, 6 * 3, "Text!A7:   padded  "},
+        ProbeCase{"DateComparedAsItsValueText", "xlwt-basic.xls", "2024/2/29", true, kText + kNumbers, "Dates!A1: 2024/2/29"},
+        ProbeCase{"HiddenSheet", "xlwt-basic.xls", "secret in hidden", true, kBeforeHidden, "Hidden!A1: secret in hidden sheet"},
+        ProbeCase{"VeryHiddenSheet", "xlwt-basic.xls", "very hidden", true, kBeforeHidden + kOneCell, "VeryHidden!A1: secret in very hidden sheet"},
+        ProbeCase{"BlockFurtherDownStartsAtItsOwnCorner", "xlwt-basic.xls", "block start", true, kBeforeOffset, "Offset!D5: block start"},
+        ProbeCase{"LastCellOfABlock", "xlwt-basic.xls", "corner", true, kBeforeOffset + 3 + 1 + 3 + 1 + 2, "Offset!F7: corner"},
         ProbeCase{"SheetNamedInChinese", "xlwt-basic.xls", "中文工作表", true,
-                  kBeforeOffset + kOffset + kEmpty},
+                  kBeforeOffset + kOffset + kEmpty, "数据!A1: 中文工作表"},
         ProbeCase{"NoMatchYieldsForEveryCellRowAndSheet", "xlwt-basic.xls", "no such text", false, kBasicWhole},
-        ProbeCase{"LastCellOfTheLastSheet", "lo-biff8.xls", "secret in hidden sheet", true, kFormulas + kFormats},
-        ProbeCase{"PercentComparedAsItsValue", "lo-biff8.xls", "0.25", true, kFormulas + 3 + 3 + 1},
+        ProbeCase{"LastCellOfTheLastSheet", "lo-biff8.xls", "secret in hidden sheet", true, kFormulas + kFormats, "Hidden!A1: secret in hidden sheet"},
+        ProbeCase{"PercentComparedAsItsValue", "lo-biff8.xls", "0.25", true, kFormulas + 3 + 3 + 1, "Formats!B3: 0.25"},
         ProbeCase{"PercentDisplayIsNotLookedAt", "lo-biff8.xls", "25%", false, kFormulas + kFormats + kOneCell},
-        ProbeCase{"FormulaNumber", "lo-biff8.xls", "5.5", true, 6 * 3 + 1},
-        ProbeCase{"Logical", "lo-biff8.xls", "TRUE", true, 2 * 3 + 1},
-        ProbeCase{"ErrorValue", "lo-biff8.xls", "#div/0!", true, 3 * 3 + 1},
-        ProbeCase{"LegacyCodePage", "gnumeric-biff7-cp936.xls", "汉字编码", true, 1},
-        ProbeCase{"RowsBeyondSixteenBits", "xlwt-wide.xls", "last row", true, 65535 * kWideRow},
-        ProbeCase{"LastCellOfTheGrid", "xlwt-wide.xls", "corner", true, 65535 * kWideRow + 255},
-        ProbeCase{"UnreadableCellBeforeTheKeyword", "sst-index-out-of-range.xls", "Hello", true, 8 * 3},
+        ProbeCase{"FormulaNumber", "lo-biff8.xls", "5.5", true, 6 * 3 + 1, "Formulas!B7: 5.5"},
+        ProbeCase{"Logical", "lo-biff8.xls", "TRUE", true, 2 * 3 + 1, "Formulas!B3: True"},
+        ProbeCase{"ErrorValue", "lo-biff8.xls", "#div/0!", true, 3 * 3 + 1, "Formulas!B4: #DIV/0!"},
+        ProbeCase{"LegacyCodePage", "gnumeric-biff7-cp936.xls", "汉字编码", true, 1, "工作表!B1: 汉字编码"},
+        ProbeCase{"RowsBeyondSixteenBits", "xlwt-wide.xls", "last row", true, 65535 * kWideRow, "Wide!A65536: last row"},
+        ProbeCase{"LastCellOfTheGrid", "xlwt-wide.xls", "corner", true, 65535 * kWideRow + 255, "Wide!IV65536: corner"},
+        ProbeCase{"UnreadableCellBeforeTheKeyword", "sst-index-out-of-range.xls", "Hello", true, 8 * 3, "Text!A9: Hello"},
         ProbeCase{"Truncated", "truncated.xls", "Hello", false, 0},
         ProbeCase{"CyclicSectorChain", "cyclic-fat.xls", "Hello", false, 0},
         ProbeCase{"SectorOutOfRange", "fat-sector-out-of-range.xls", "Hello", false, 0},
@@ -144,6 +150,72 @@ TEST(CellMatcher, FollowsTheWindowsKeywordFromCellToCell) {
         EXPECT_EQ(matcher.matches(cell), found) << key;
     }
 }
+
+TEST(ProbeEveryMatch, ReadsTheWorkbookOnceToItsEndAndKeepsEveryMatchInScanOrder) {
+    testing::MemoryFileSystem files;
+    files.addDirectory("/d");
+    files.addFile("/d/basic.xls", fixtureBytes("xlwt-basic.xls"));
+    ScriptedWindow window;
+    SearchEngine engine(window, files);
+    window.key = "e";
+    window.scope = {"/d"};
+    window.everyMatch = true;
+
+    engine.find();
+
+    ASSERT_EQ(window.found.size(), 1u);
+    std::vector<std::string> summaries;
+    for (const CellMatch& match : window.found.front().matches) summaries.push_back(matchSummary(match));
+    EXPECT_EQ(summaries, (std::vector<std::string>{
+                             "Text!A1: Hello", "Text!A2: line one line two", "Text!A3: tab here",
+                             "Text!A5: carriage return", "Text!A7:   padded  ", "Text!A9: Hello", "Numbers!A4: 1E+20",
+                             "Numbers!A5: 1.5E-07", "Flags!A1: True", "Flags!A2: False", "Flags!A5: #VALUE!",
+                             "Flags!A6: #REF!", "Flags!A7: #NAME?", "Hidden!A1: secret in hidden sheet",
+                             "VeryHidden!A1: secret in very hidden sheet", "Offset!F7: corner"}));
+    // The cells come as stored, line breaks and all.
+    EXPECT_EQ(window.found.front().matches[1].text, "line one\nline two");
+    EXPECT_EQ(files.filesLoaded.size(), 1u);
+}
+
+struct FaultCase {
+    const char* name;
+    const char* fixture;
+    const char* keyword;
+    bool found;
+    std::vector<std::string> faults;  // "unreadable: " or "workbook: " and the start of the reason
+};
+
+class ProbeFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ProbeFaults, WhatCouldNotBeSearchedIsToldToTheWindow) {
+    const FaultCase& c = GetParam();
+    const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
+    ScriptedWindow window;
+    SearchEngine engine(window, *files);
+    window.key = c.keyword;
+
+    EXPECT_EQ(engine.FindXls(fixturePath(c.fixture)), c.found);
+    ASSERT_EQ(window.faults.size(), c.faults.size());
+    for (std::size_t i = 0; i < c.faults.size(); ++i) {
+        const SearchFault& fault = window.faults[i];
+        EXPECT_EQ(fault.path, fixturePath(c.fixture));
+        const std::string told = (fault.kind == SearchFault::Kind::Unreadable ? "unreadable: " : "workbook: ") + fault.reason;
+        EXPECT_TRUE(told.starts_with(c.faults[i])) << told;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ProbeFaults,
+    ::testing::Values(
+        FaultCase{"ReadWhole", "xlwt-basic.xls", "no such text", false, {}},
+        FaultCase{"NoSuchFile", "no-such-file.xls", "", false, {"unreadable: cannot be opened"}},
+        FaultCase{"Damaged", "truncated.xls", "", false, {"workbook: damaged: "}},
+        FaultCase{"Encrypted", "encrypted-other-password.xls", "", false, {"workbook: cannot be examined: encrypted"}},
+        FaultCase{"NoWorkbook", "not-a-workbook-html.xls", "", false, {"workbook: not a workbook: HTML"}},
+        FaultCase{"FaultyCellsAndNoMatch", "sst-index-out-of-range.xls", "no such text", false,
+                  {"workbook: damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range"}},
+        FaultCase{"MatchBeforeTheFaults", "sst-index-out-of-range.xls", "Hello", true, {}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ProbeDuringYields, StopAndCloseRequestsDoNotCutTheProbeShort) {
     const std::unique_ptr<FileSystem> files = makePlatformFileSystem();

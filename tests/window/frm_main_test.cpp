@@ -197,7 +197,7 @@ private slots:
 
     void altRThenCClearsResults() {
         FrmMain& window = *w->window;
-        window.appendResult("/data/a.xls");
+        window.appendResult({"/data/a.xls", {}});
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
@@ -269,8 +269,8 @@ private slots:
         QCOMPARE(window.scopeCount(), std::size_t{0});
         QVERIFY(!window.scopeEntry(0));
 
-        window.appendResult("/d/一.xls");
-        window.appendResult("/d/一.xls");
+        window.appendResult({"/d/一.xls", {}});
+        window.appendResult({"/d/一.xls", {}});
         auto* list1 = w->control<QListWidget>("List1");
         QCOMPARE(list1->count(), 2);  // no duplicate test for results
         QCOMPARE(list1->item(1)->text(), QStringLiteral("/d/一.xls"));
@@ -350,7 +350,7 @@ private slots:
             // The run goes on until its next stop check sees the request.
             QVERIFY(yieldUntil(run, [&] { return run.BlnStop; }));
             hiddenDuringRun = !window.isVisible();
-            run.appendResult("/after/close.xls");  // the window still lives under the run
+            run.appendResult({"/after/close.xls", {}});  // the window still lives under the run
             runEnded = true;
         };
         QTimer::singleShot(0, w->control<QToolButton>("CmdFind"), &QToolButton::click);

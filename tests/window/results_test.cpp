@@ -1,5 +1,8 @@
 // The results list: emptied from the menu, and a double click opens an
 // entry through the desktop after a question.
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "window_fakes.h"
 
 using namespace sorvanek::window;
@@ -20,7 +23,7 @@ private slots:
     void cleanup() { w.reset(); }
 
     void clearingTheResultsLeavesEverythingElse() {
-        w->window->appendResult("/d/a.xls");
+        w->window->appendResult({"/d/a.xls", {}});
         w->window->setStatus("正在查阅文件：/d/b.xls");
         w->control<QPushButton>("CmdAdd")->click();
         w->window->findChild<QAction*>(QStringLiteral("mnuClear"))->trigger();
@@ -42,8 +45,8 @@ private slots:
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, opened);
         const std::string path = "/数据/2003 年/报表 $HOME \"x\".xls";
-        w->window->appendResult("/d/first.xls");
-        w->window->appendResult(path);
+        w->window->appendResult({"/d/first.xls", {}});
+        w->window->appendResult({path, {}});
         w->boxes.answers.push_back(answer);
         doubleClickRow(1);
 
@@ -60,18 +63,49 @@ private slots:
 
     void theOpenedPathIsTheListedBytes() {
         const std::string path = "/d/\xb1\xa8\xb1\xed.xls";  // a name in a legacy code page
-        w->window->appendResult(path);
+        w->window->appendResult({path, {}});
         doubleClickRow(0);
         QCOMPARE(w->desktop.opened, std::vector<std::string>{path});
     }
 
     void doubleClickOnTheEmptyPartAsksNothing() {
-        w->window->appendResult("/d/a.xls");
+        w->window->appendResult({"/d/a.xls", {}});
         const QPoint below(10, list1->viewport()->height() - 5);
         QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, below);
         QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, below);
         QVERIFY(w->boxes.shown.empty());
         QVERIFY(w->desktop.opened.empty());
+    }
+
+    // Pointing at a result shows where it matched; the list's text stays the path.
+    void pointingAtAResultShowsItsFirstMatch_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("plain") << "数据" << "中文工作表" << "数据!IV65536: 中文工作表";
+        QTest::newRow("line breaks as spaces") << "S" << "one\ntwo\tthree" << "S!IV65536: one two three";
+        QTest::newRow("cut to a line") << "S" << QString(100, QChar(u'字')) << "S!IV65536: " + QString(80, QChar(u'字')) + "…";
+        QTest::newRow("markup shown as it stands")
+            << "S" << "<b>bold</b>" << "<p style='white-space:pre'>S!IV65536: &lt;b&gt;bold&lt;/b&gt;</p>";
+    }
+
+    void pointingAtAResultShowsItsFirstMatch() {
+        QFETCH(QString, sheet);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        const sorvanek::search::CellMatch first{sheet.toStdString(), 65535, 255, text.toStdString()};
+        const sorvanek::search::CellMatch second{"Other", 0, 0, "later"};
+        w->window->appendResult({"/d/a.xls", {first, second}});
+        w->window->appendResult({"/d/b.xls", {}});
+
+        QCOMPARE(list1->item(0)->text(), QStringLiteral("/d/a.xls"));
+        QCOMPARE(list1->item(0)->toolTip(), tip);
+        QCOMPARE(list1->item(1)->toolTip(), QString());
+        const QPoint at = list1->visualItemRect(list1->item(0)).center();
+        QHelpEvent pointed(QEvent::ToolTip, at, list1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list1->viewport(), &pointed);
+        QTRY_COMPARE(QToolTip::text(), tip);
+        QToolTip::hideText();
     }
 
 private:

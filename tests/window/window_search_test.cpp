@@ -134,7 +134,7 @@ private slots:
         QFETCH(bool, withScope);
         QFETCH(QString, notice);
         if (withScope) w->addScope(root / "d00");
-        w->window->appendResult("/earlier/result.xls");
+        w->window->appendResult({"/earlier/result.xls", {}});
         w->control<QLineEdit>("txtKey")->setText(keyword);
         w->control<QCheckBox>("ChkSubDir")->setFocus();
         w->find();
