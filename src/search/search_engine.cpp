@@ -101,13 +101,15 @@ bool SearchEngine::isCandidate(const std::string& name) {
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
     SearchResult result{directory + name, {}};
     window_.setStatus(std::string(kExamining) + result.path);
+    if (window_.BlnClosing) return;
     if (FindXls(result.path, result.matches)) window_.appendResult(result);
 }
 
-// Runs to the listing's end whatever the stop request says.
+// Runs to the listing's end whatever the stop request says; only a window
+// that has closed cuts it short.
 void SearchEngine::listFlat(const std::string& directory) {
     std::string name = files_.startListing(directory, kFlatSet);
-    while (!name.empty()) {
+    while (!name.empty() && !window_.BlnClosing) {
         if (isCandidate(name)) examine(directory, name);
         name = files_.nextEntry();
         window_.yield();

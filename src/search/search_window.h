@@ -51,6 +51,10 @@ public:
     // stopped run does before it touches the window again.
     bool BlnStop = false;
     bool BlnCanClose = false;
+    // Set with BlnStop when the window has accepted a close during a run:
+    // the run then ends at once, without finishing a flat listing or
+    // probing the workbook it has just named.
+    bool BlnClosing = false;
 
     // txtKey is the keyword (KeywordSource); txtFileName as it stands now.
     virtual const std::string& nameFilter() const = 0;

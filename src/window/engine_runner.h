@@ -1,24 +1,11 @@
 #pragma once
 
-#include "search/search_engine.h"
+#include "frontend/engine_runner.h"
 #include "window/search_runner.h"
 
 namespace sorvanek::window {
 
-// The search engine behind Find and Stop.
-class EngineRunner final : public SearchRunner {
-public:
-    EngineRunner(search::SearchWindow& window, search::FileSystem& files);
-
-    void find() override;
-    void stop() override;
-
-private:
-    search::SearchEngine engine_;
-};
-
-// A factory for the window that runs the engine on `files`, which must
-// outlive the window.
-SearchRunnerFactory engineRunnerFactory(search::FileSystem& files);
+using frontend::EngineRunner;
+using frontend::engineRunnerFactory;
 
 }  // namespace sorvanek::window

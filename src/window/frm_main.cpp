@@ -1,6 +1,7 @@
 #include "window/frm_main.h"
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <QCheckBox>
@@ -93,9 +94,9 @@ int selectedRow(const QListWidget& list) {
 }  // namespace
 
 FrmMain::FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop)
-    : boxes_(boxes), desktop_(desktop), runner_(makeRunner(*this)) {
+    : WindowCore(static_cast<frontend::WindowView&>(*this), makeRunner), boxes_(boxes), desktop_(desktop) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Sorvanek"));
+    setWindowTitle(QString::fromUtf8(frontend::kWindowCaption.data(), static_cast<qsizetype>(frontend::kWindowCaption.size())));
     setWindowIcon(windowPicture());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -144,23 +145,24 @@ void FrmMain::buildControls() {
     setStatusBar(StatusBar1);
 
     for (QListWidget* list : {List1, List2}) list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Qt's line edit cuts what it is given at 32,767 characters.
+    for (QLineEdit* box : {txtKey, txtFileName}) box->setMaxLength(std::numeric_limits<int>::max());
 
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error || !Dir1->setPath(current)) Dir1->setPath(Drive1->drive());
 
-    connect(txtKey, &QLineEdit::textChanged, this, [this](const QString& text) {
-        keyword_ = text.toStdString();
-        ++keywordRevision_;
-    });
+    connect(txtKey, &QLineEdit::textChanged, this, [this](const QString& text) { keywordChanged(text.toStdString()); });
     connect(txtFileName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { nameFilter_ = text.toStdString(); });
-    connect(CmdFind, &QToolButton::clicked, this, &FrmMain::findClick);
-    connect(CmdStop, &QToolButton::clicked, this, &FrmMain::stopClick);
-    connect(Drive1, &QComboBox::currentIndexChanged, this, &FrmMain::driveChange);
-    connect(CmdAdd, &QPushButton::clicked, this, &FrmMain::addClick);
-    connect(CmdClear, &QPushButton::clicked, this, &FrmMain::clearClick);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &FrmMain::resultDoubleClick);
+            [this](const QString& text) { nameFilterChanged(text.toStdString()); });
+    connect(CmdFind, &QToolButton::clicked, this, [this] { findClick(); });
+    connect(CmdStop, &QToolButton::clicked, this, [this] { stopClick(); });
+    // A drive that cannot be read leaves the directory list as it was.
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Dir1->setPath(Drive1->drive()); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
+    connect(CmdClear, &QPushButton::clicked, this, [this] { clearClick(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { resultItemDoubleClicked(item); });
 }
 
 void FrmMain::buildMenus() {
@@ -182,8 +184,8 @@ void FrmMain::buildMenus() {
     mnuAbout2 = item(mnuAbout, "mnuAbout2", QStringLiteral("关于..."));
 
     connect(Exit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuClear, &QAction::triggered, this, &FrmMain::clearResultsClick);
-    connect(mnuAbout2, &QAction::triggered, this, &FrmMain::aboutClick);
+    connect(mnuClear, &QAction::triggered, this, [this] { clearResultsClick(); });
+    connect(mnuAbout2, &QAction::triggered, this, [this] { aboutClick(); });
 }
 
 void FrmMain::chainTabOrder() {
@@ -192,94 +194,57 @@ void FrmMain::chainTabOrder() {
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void FrmMain::load() {
-    QGuiApplication::setApplicationDisplayName(windowTitle());
-    BlnCanClose = true;
+bool FrmMain::event(QEvent* event) {
+    // Menus send the status tip of each item they pass over, and Qt would
+    // put it (empty here) on the status line in place of the workbook it
+    // names: the status line is the engine's alone.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
 }
-
-QString FrmMain::applicationTitle() const { return QGuiApplication::applicationDisplayName(); }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-    if (!BlnCanClose) {
-        // A probe holds a workbook open: refused without a word.
-        event->ignore();
-        return;
-    }
     // Closing hides the window and tells the event loop to end; the window
-    // itself lives on until the loop has ended. A run that is yielding now
-    // sits on this thread's stack below this handler, so the loop can end
-    // only after that run has returned: the stop request makes it end as a
-    // stopped run does, at its next stop check.
-    if (running_) BlnStop = true;
-    event->accept();
-}
-
-void FrmMain::findClick() {
-    running_ = true;
-    runner_->find();
-    running_ = false;
-}
-
-void FrmMain::stopClick() { runner_->stop(); }
-
-void FrmMain::driveChange() {
-    // A drive that cannot be read leaves the directory list as it was.
-    Dir1->setPath(Drive1->drive());
-}
-
-void FrmMain::addClick() {
-    const std::optional<std::string> highlighted = Dir1->entryPath(Dir1->listIndex());
-    if (!highlighted) return;
-    for (int position = 0; position < List2->count(); ++position) {
-        if (pathOf(*List2->item(position)) == *highlighted) return;
+    // itself lives on until the loop has ended, after any run.
+    if (queryUnload()) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    List2->addItem(pathItem(*highlighted));
 }
 
-void FrmMain::clearClick() {
+void FrmMain::resultItemDoubleClicked(QListWidgetItem* item) {
+    WindowCore::resultDoubleClick(item != nullptr ? std::optional<std::string>(pathOf(*item)) : std::nullopt);
+}
+
+bool FrmMain::subdirectoryBoxTicked() const { return ChkSubDir->isChecked(); }
+
+std::optional<std::string> FrmMain::directoryListHighlighted() const { return Dir1->entryPath(Dir1->listIndex()); }
+
+std::size_t FrmMain::scopeListCount() const { return static_cast<std::size_t>(List2->count()); }
+
+std::string FrmMain::scopeListEntry(std::size_t position) const {
+    return pathOf(*List2->item(static_cast<int>(position)));
+}
+
+void FrmMain::scopeListAppend(const std::string& path) { List2->addItem(pathItem(path)); }
+
+std::optional<std::size_t> FrmMain::scopeListSelected() const {
     const int row = selectedRow(*List2);
-    if (row < 0) return;
-    delete List2->takeItem(row);
+    if (row < 0) return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+void FrmMain::scopeListRemove(std::size_t position) {
+    delete List2->takeItem(static_cast<int>(position));
     List2->clearSelection();
     List2->setCurrentRow(-1);
 }
 
-void FrmMain::clearResultsClick() { List1->clear(); }
-
-void FrmMain::resultDoubleClick(QListWidgetItem* item) {
-    if (item == nullptr) return;
-    const std::string path = pathOf(*item);
-    const MessageRequest question{QMessageBox::Question, applicationTitle(),
-                                  QStringLiteral("是否打开文档“%1”？").arg(displayText(path)),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
-    if (boxes_.show(*this, question) != QMessageBox::Yes) return;
-    desktop_.open(*this, path);
-}
-
-void FrmMain::aboutClick() {
-    boxes_.show(*this, {QMessageBox::Information, QStringLiteral("Quenmora"),
-                        applicationTitle() + QStringLiteral("1.0"), QMessageBox::Ok, QMessageBox::Ok});
-}
-
-const std::string& FrmMain::keyword() const { return keyword_; }
-std::uint64_t FrmMain::keywordRevision() const { return keywordRevision_; }
-
-const std::string& FrmMain::nameFilter() const { return nameFilter_; }
-
-bool FrmMain::recursive() const { return ChkSubDir->isChecked(); }
-
-std::size_t FrmMain::scopeCount() const { return static_cast<std::size_t>(List2->count()); }
-
-std::optional<std::string> FrmMain::scopeEntry(std::size_t position) const {
-    if (position >= scopeCount()) return std::nullopt;
-    return pathOf(*List2->item(static_cast<int>(position)));
-}
-
-void FrmMain::clearResults() { List1->clear(); }
+void FrmMain::resultsListClear() { List1->clear(); }
 
 // Pointing at a result tells where it matched. Shown as plain text even
 // when the cell's text looks like markup, which a tooltip would render.
-void FrmMain::appendResult(const search::SearchResult& result) {
+void FrmMain::resultsListAppend(const search::SearchResult& result) {
     QListWidgetItem* item = pathItem(result.path);
     if (!result.matches.empty()) {
         const QString summary = QString::fromStdString(search::matchSummary(result.matches.front()));
@@ -290,20 +255,31 @@ void FrmMain::appendResult(const search::SearchResult& result) {
     List1->addItem(item);
 }
 
-void FrmMain::setStatus(const std::string& text) {
+void FrmMain::statusLineSet(const std::string& text) {
     StatusBar1->showMessage(displayText(text));
     StatusBar1->repaint();
 }
 
-void FrmMain::showNotice(const std::string& text) {
-    boxes_.show(*this, {QMessageBox::Information, applicationTitle(), displayText(text), QMessageBox::Ok,
-                        QMessageBox::Ok});
+void FrmMain::keywordBoxFocus() { txtKey->setFocus(); }
+
+void FrmMain::findButtonEnable(bool enabled) {
+    // Qt would pass the focus on along the tab chain, to the keyword box with
+    // its text selected, where the next key would replace the keyword.
+    if (!enabled && CmdFind->hasFocus()) CmdStop->setFocus();
+    CmdFind->setEnabled(enabled);
 }
 
-void FrmMain::focusKeyword() { txtKey->setFocus(); }
+frontend::MessageAnswer FrmMain::messageBoxShow(const frontend::Message& message) {
+    const MessageRequest request = messageRequest(message);
+    const QMessageBox::StandardButton answer = boxes_.show(*this, request);
+    activateWindow();
+    return messageAnswer(answer);
+}
 
-void FrmMain::setFindEnabled(bool enabled) { CmdFind->setEnabled(enabled); }
+void FrmMain::documentOpen(const std::string& path) { desktop_.open(*this, path); }
 
-void FrmMain::yield() { pump_.yield(); }
+void FrmMain::windowClose() { close(); }
+
+void FrmMain::eventsHandle() { QCoreApplication::processEvents(); }
 
 }  // namespace sorvanek::window

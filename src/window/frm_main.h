@@ -6,8 +6,8 @@
 
 #include <QMainWindow>
 
-#include "search/search_window.h"
-#include "window/event_pump.h"
+#include "frontend/window_core.h"
+#include "frontend/window_view.h"
 #include "window/search_runner.h"
 
 class QAction;
@@ -29,60 +29,49 @@ class DirectoryList;
 class DriveList;
 class MessageBoxes;
 
-// The one window of the tool. Every control carries its name as objectName.
-// The window is also what the search engine works on: it reads the inputs
-// and the scope list from the controls and writes results and the status
-// line back to them, and Find runs the engine right here, on this thread,
-// with the engine's yields letting the window handle its events meanwhile.
-class FrmMain final : public QMainWindow, public search::SearchWindow {
+// The one window of the tool, a Qt view over the window's behaviour in
+// WindowCore. Every control carries its name as objectName. The window is
+// also what the search engine works on (through the core): Find runs the
+// engine right here, on this thread, with the engine's yields letting the
+// window handle its events meanwhile.
+class FrmMain final : public QMainWindow, private frontend::WindowView, public frontend::WindowCore {
     Q_OBJECT
 
 public:
     FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop);
     ~FrmMain() override;
 
-    const std::string& keyword() const override;
-    std::uint64_t keywordRevision() const override;
-    const std::string& nameFilter() const override;
-    bool recursive() const override;
-    std::size_t scopeCount() const override;
-    std::optional<std::string> scopeEntry(std::size_t position) const override;
-    void clearResults() override;
-    void appendResult(const search::SearchResult& result) override;
-    void setStatus(const std::string& text) override;
-    void showNotice(const std::string& text) override;
-    void focusKeyword() override;
-    void setFindEnabled(bool enabled) override;
-    void yield() override;
-
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void chainTabOrder();
-    void load();
 
-    void findClick();
-    void stopClick();
-    void driveChange();
-    void addClick();
-    void clearClick();
-    void clearResultsClick();
-    void resultDoubleClick(QListWidgetItem* item);
-    void aboutClick();
+    void resultItemDoubleClicked(QListWidgetItem* item);
 
-    QString applicationTitle() const;
+    // WindowView
+    bool subdirectoryBoxTicked() const override;
+    std::optional<std::string> directoryListHighlighted() const override;
+    std::size_t scopeListCount() const override;
+    std::string scopeListEntry(std::size_t position) const override;
+    void scopeListAppend(const std::string& path) override;
+    std::optional<std::size_t> scopeListSelected() const override;
+    void scopeListRemove(std::size_t position) override;
+    void resultsListClear() override;
+    void resultsListAppend(const search::SearchResult& result) override;
+    void statusLineSet(const std::string& text) override;
+    void keywordBoxFocus() override;
+    void findButtonEnable(bool enabled) override;
+    frontend::MessageAnswer messageBoxShow(const frontend::Message& message) override;
+    void documentOpen(const std::string& path) override;
+    void windowClose() override;
+    void eventsHandle() override;
 
     MessageBoxes& boxes_;
     Desktop& desktop_;
-    std::unique_ptr<SearchRunner> runner_;
-    EventPump pump_;
-    std::string keyword_;
-    std::uint64_t keywordRevision_ = 0;  // the edits of txtKey
-    std::string nameFilter_;
-    bool running_ = false;
 
     QGroupBox* Frame2 = nullptr;
     QLabel* Label1 = nullptr;

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "frontend/message.h"
+
 class QWidget;
 
 namespace sorvanek::window {
@@ -25,6 +27,10 @@ public:
     // (QMessageBox::NoButton when it was closed without one).
     virtual QMessageBox::StandardButton show(QWidget& parent, const MessageRequest& request) = 0;
 };
+
+// The window's message in Qt's terms, and the answer back in the window's.
+MessageRequest messageRequest(const frontend::Message& message);
+frontend::MessageAnswer messageAnswer(QMessageBox::StandardButton button);
 
 class QtMessageBoxes final : public MessageBoxes {
 public:

@@ -16,7 +16,36 @@ QString captionOf(QMessageBox::StandardButton button) {
     }
 }
 
+QMessageBox::StandardButton standardButton(frontend::MessageAnswer answer) {
+    switch (answer) {
+        case frontend::MessageAnswer::Ok: return QMessageBox::Ok;
+        case frontend::MessageAnswer::Yes: return QMessageBox::Yes;
+        case frontend::MessageAnswer::No: return QMessageBox::No;
+        case frontend::MessageAnswer::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+QString qText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 }  // namespace
+
+MessageRequest messageRequest(const frontend::Message& message) {
+    const QMessageBox::Icon icon =
+        message.icon == frontend::MessageIcon::Question ? QMessageBox::Question : QMessageBox::Information;
+    const QMessageBox::StandardButtons buttons =
+        message.buttons == frontend::MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    return {icon, qText(message.title), qText(message.text), buttons, standardButton(message.defaultButton)};
+}
+
+frontend::MessageAnswer messageAnswer(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Ok: return frontend::MessageAnswer::Ok;
+        case QMessageBox::Yes: return frontend::MessageAnswer::Yes;
+        case QMessageBox::No: return frontend::MessageAnswer::No;
+        default: return frontend::MessageAnswer::None;
+    }
+}
 
 QMessageBox::StandardButton QtMessageBoxes::show(QWidget& parent, const MessageRequest& request) {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, &parent);

@@ -23,6 +23,7 @@ void ScriptedWindow::requestClose() {
     record("close");
     closed = true;
     BlnStop = true;
+    BlnClosing = true;
 }
 
 void ScriptedWindow::note(std::string event) { record(std::move(event)); }

@@ -35,7 +35,7 @@ public:
     void at(std::size_t yield, Action action);
 
     // The close request of the window: refused while BlnCanClose is clear,
-    // otherwise accepted, which also stops a run in progress.
+    // otherwise accepted, which also ends a run in progress at once.
     void requestClose();
     bool closed = false;
 

@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConcurrencyCase{"ResultsClearedKeepLaterMatches", false, kAB, 5,
                         [](ScriptedWindow& w, SearchEngine&) { w.clearResults(); }, {"/a/a3.xls", "/b/b1.xls"},
                         {"/a/", "/b/"}},
-        ConcurrencyCase{"CloseBetweenProbesEndsTheRunAsAStopDoes", false, kAB, 4, requestClose, kFlatA, {"/a/"}},
+        // A close ends even a flat listing at once.
+        ConcurrencyCase{"CloseBetweenProbesEndsTheRunAtOnce", false, kAB, 4, requestClose, {"/a/a1.xls"}, {"/a/"}},
         ConcurrencyCase{"CloseDuringAProbeIsRefused", false, kAB, 2, requestClose, kFlatAB, {"/a/", "/b/"}},
         ConcurrencyCase{"CloseDuringAProbeOfAWalkIsRefused", true, {"/a"}, 3, requestClose, kWalkA,
                         {"/a/", "/a/deep/"}}),

@@ -1,11 +1,12 @@
-// The yield that the engine calls: events get handled through it alone.
+// The window's yield, which the engine calls: events get handled through it
+// alone, whether the yields come back to back or far apart.
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include "window_fakes.h"
-#include "window/event_pump.h"
 
 using namespace sorvanek::window;
+using namespace sorvanek::window::testing;
 
 class EventPumpTest final : public QObject {
     Q_OBJECT
@@ -19,14 +20,14 @@ private slots:
 
     void pendingEventsAreHandledWithinAFewMilliseconds() {
         QFETCH(int, pauseMicroseconds);
-        EventPump pump;
+        WindowUnderTest w;
         for (int round = 0; round < 3; ++round) {
             bool handled = false;
             QTimer::singleShot(0, [&] { handled = true; });
             QElapsedTimer clock;
             clock.start();
             while (!handled && clock.elapsed() < 2000) {
-                pump.yield();
+                w.window->yield();
                 if (pauseMicroseconds > 0) QTest::qSleep(pauseMicroseconds / 1000);
             }
             QVERIFY(handled);

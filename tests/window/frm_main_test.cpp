@@ -42,7 +42,7 @@ private slots:
         FrmMain& window = *w->window;
         QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Sorvanek"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Sorvanek"));
+        QCOMPARE(window.applicationTitle(), std::string("Sorvanek"));
         QVERIFY(window.BlnCanClose);
         QVERIFY(!window.BlnStop);
         QVERIFY(w->control<QLineEdit>("txtKey")->text().isEmpty());
@@ -226,6 +226,35 @@ private slots:
         QCOMPARE(about.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
+    void theStatusLineOutlastsTheMenus() {
+        FrmMain& window = *w->window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setStatus("正在查阅文件：/d/a.xls");
+        for (const Qt::Key menuKey : {Qt::Key_F, Qt::Key_R, Qt::Key_A}) {
+            QTest::keyClick(&window, menuKey, Qt::AltModifier);
+            QWidget* menu = QApplication::activePopupWidget();
+            QVERIFY(menu != nullptr);
+            QTest::keyClick(menu, Qt::Key_Down);  // an item is highlighted, then left
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+            QCOMPARE(w->control<QStatusBar>("StatusBar1")->currentMessage(),
+                     QStringLiteral("正在查阅文件：/d/a.xls"));
+        }
+    }
+
+    void theTextBoxesHaveNoLengthLimit() {
+        const QString pasted = QString(40'000, QChar(u'表'));
+        for (const char* name : {"txtKey", "txtFileName"}) {
+            auto* box = w->control<QLineEdit>(name);
+            box->setFocus();
+            box->insert(pasted);
+            QCOMPARE(box->text().size(), pasted.size());
+        }
+        QCOMPARE(w->window->keyword(), pasted.toStdString());
+        QCOMPARE(w->window->nameFilter(), pasted.toStdString());
+    }
+
     void enterAndEscStartNothing() {
         FrmMain& window = *w->window;
         window.show();
@@ -250,6 +279,30 @@ private slots:
         QVERIFY(w->window->BlnStop);
         w->control<QToolButton>("CmdFind")->click();
         QCOMPARE(w->runner->finds, 1);
+    }
+
+    void disablingFindPassesTheFocusToStop() {
+        FrmMain& window = *w->window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* key = w->control<QLineEdit>("txtKey");
+        key->setText(QStringLiteral("发票"));
+        auto* find = w->control<QToolButton>("CmdFind");
+        find->setFocus();
+        QWidget* focusDuringRun = nullptr;
+        w->runner->script = [&](sorvanek::search::SearchWindow& run) {
+            run.setFindEnabled(false);
+            focusDuringRun = QApplication::focusWidget();
+            // The next key goes to Stop, and the keyword stays as typed.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            run.setFindEnabled(true);
+        };
+        QTest::keyClick(find, Qt::Key_Space);
+        QCOMPARE(w->runner->finds, 1);
+        QCOMPARE(focusDuringRun, w->control<QToolButton>("CmdStop"));
+        QCOMPARE(w->runner->stops, 1);
+        QCOMPARE(key->text(), QStringLiteral("发票"));
+        QCOMPARE(window.keyword(), std::string("发票"));
     }
 
     void engineReadsAndWritesTheControls() {
@@ -312,7 +365,7 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
-    void closeDuringAProbeIsRefused() {
+    void closeDuringAProbeIsKeptUntilTheProbeHasReturned() {
         FrmMain& window = *w->window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -324,18 +377,19 @@ private slots:
             run.BlnCanClose = false;  // a probe holds a workbook
             QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             QVERIFY(yieldUntil(run, [&] { return closes.count == 1; }));
+            // Refused for now, without a word, and the probe goes on.
             QVERIFY(window.isVisible());
             QVERIFY(!run.BlnStop);
-            run.BlnCanClose = true;
+            run.BlnCanClose = true;  // the probe has returned
+            QVERIFY(yieldUntil(run, [&] { return !window.isVisible(); }));
+            QVERIFY(run.BlnStop);
+            QVERIFY(run.BlnClosing);
             ranToTheEnd = true;
         };
         w->control<QToolButton>("CmdFind")->click();
         QVERIFY(ranToTheEnd);
-        QVERIFY(window.isVisible());
+        QCOMPARE(closes.count, 2);
         QVERIFY(w->boxes.shown.empty());
-        // Not remembered: asked again after the probe, the window closes.
-        QVERIFY(window.close());
-        QVERIFY(!window.isVisible());
     }
 
     void closeBetweenProbesEndsTheRunThenTheProgram() {

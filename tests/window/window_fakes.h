@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "fake_view.h"
 #include "window/desktop.h"
 #include "window/directory_list.h"
 #include "window/drive_list.h"
@@ -51,28 +52,7 @@ public:
     std::vector<std::string> opened;
 };
 
-// Find runs `script` on the window; Stop sets the stop request as the
-// engine's does.
-class ScriptedRunner final : public SearchRunner {
-public:
-    explicit ScriptedRunner(search::SearchWindow& window) : window_(window) {}
-
-    void find() override {
-        ++finds;
-        if (script) script(window_);
-    }
-    void stop() override {
-        ++stops;
-        window_.BlnStop = true;
-    }
-
-    std::function<void(search::SearchWindow&)> script;
-    int finds = 0;
-    int stops = 0;
-
-private:
-    search::SearchWindow& window_;
-};
+using frontend::testing::ScriptedRunner;
 
 // A window with recording services and a scripted runner.
 struct WindowUnderTest {

@@ -60,6 +60,19 @@ struct SearchingWindow {
     std::unique_ptr<FrmMain> window;
 };
 
+// Calls `act` when the watched widget is hidden.
+class HideWatcher final : public QObject {
+public:
+    explicit HideWatcher(std::function<void()> act) : act_(std::move(act)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) act_();
+        return false;
+    }
+
+private:
+    std::function<void()> act_;
+};
+
 QString text(const fs::path& path) { return QString::fromStdString(narrow(path)); }
 
 }  // namespace
@@ -215,7 +228,7 @@ private slots:
         }
     }
 
-    void closingDuringARunEndsTheProgramOnlyAfterTheRun() {
+    void closingDuringARunEndsTheRunAtOnceThenTheProgram() {
         for (int d = 0; d < kDirectories; ++d) w->addScope(root / QStringLiteral("d%1").arg(d, 2, 10, QChar('0')).toStdString());
         w->control<QLineEdit>("txtKey")->setText(QStringLiteral("你好"));
         // Asked again and again, as a user would: refused while a probe
@@ -224,6 +237,10 @@ private slots:
         QTimer asking;
         connect(&asking, &QTimer::timeout, w->window.get(), &QWidget::close);
         w->onFirstMatch([&] { asking.start(1); });
+        // What the results list held when the window went.
+        qsizetype listedAtClose = -1;
+        HideWatcher hidden([&] { listedAtClose = w->results().size(); });
+        w->window->installEventFilter(&hidden);
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -237,9 +254,11 @@ private slots:
         QVERIFY(w->window->BlnCanClose);
         QVERIFY(w->control<QToolButton>("CmdFind")->isEnabled());
         QVERIFY(w->control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
-        QVERIFY(w->results().size() <= kDirectories * kMatchesPerDirectory);
-        // A stopped flat run still finishes the directory it was listing.
-        QCOMPARE(w->results().size() % kMatchesPerDirectory, 0);
+        // Nothing was examined once the window had closed, not even the rest
+        // of the directory being listed.
+        QVERIFY(listedAtClose >= 1);
+        QCOMPARE(w->results().size(), listedAtClose);
+        QVERIFY(w->results().size() < kDirectories * kMatchesPerDirectory);
     }
 
 private:

@@ -1,6 +1,6 @@
-#include "window/engine_runner.h"
+#include "frontend/engine_runner.h"
 
-namespace sorvanek::window {
+namespace sorvanek::frontend {
 
 EngineRunner::EngineRunner(search::SearchWindow& window, search::FileSystem& files) : engine_(window, files) {}
 
@@ -12,4 +12,4 @@ SearchRunnerFactory engineRunnerFactory(search::FileSystem& files) {
     return [&files](search::SearchWindow& window) { return std::make_unique<EngineRunner>(window, files); };
 }
 
-}  // namespace sorvanek::window
+}  // namespace sorvanek::frontend
