@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -49,14 +50,10 @@ fs::path normalDirectory(const fs::path& directory) {
     return absolute;
 }
 
-bool isHiddenName(const fs::path& name) {
-    const auto& text = name.native();
-    return !text.empty() && text.front() == '.';
-}
-
-// The visible subdirectories of `directory` (links to directories count as
-// directories), or nothing when the directory cannot be opened. An error in
-// the middle of the listing keeps what was read before it.
+// The subdirectories of `directory` (links to directories count as
+// directories), hidden ones included, since the walk descends into them
+// too; nothing when the directory cannot be opened. An error in the middle
+// of the listing keeps what was read before it.
 std::optional<std::vector<fs::path>> subdirectories(const fs::path& directory) {
     std::error_code error;
     fs::directory_iterator entries(directory, error);
@@ -65,7 +62,6 @@ std::optional<std::vector<fs::path>> subdirectories(const fs::path& directory) {
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         std::error_code kindError;
         if (!entries->is_directory(kindError)) continue;
-        if (isHiddenName(entries->path().filename())) continue;
         found.push_back(entries->path());
     }
     return found;
@@ -92,6 +88,16 @@ std::vector<fs::path> chainFromRoot(const fs::path& open) {
 }
 
 }  // namespace
+
+void DirectoryList::keyPressEvent(QKeyEvent* event) {
+    // Enter opens the highlighted directory, as a double click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QListWidgetItem* item = currentItem()) openEntry(item);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
 
 DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);

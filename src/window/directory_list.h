@@ -14,7 +14,7 @@ namespace sorvanek::window {
 // open directory's subdirectories sorted by name. Entries are addressed by
 // position: the open directory is -1, its parent -2, and so on up to the
 // root; its subdirectories are 0, 1, 2, ... A single click highlights an
-// entry, a double click opens it.
+// entry, a double click or Enter opens it.
 class DirectoryList : public QListWidget {
     Q_OBJECT
 
@@ -34,6 +34,9 @@ public:
     // The full path of the entry at `position`; a drive root keeps its
     // trailing separator, every other directory has none.
     std::optional<std::string> entryPath(int position) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openEntry(QListWidgetItem* item);

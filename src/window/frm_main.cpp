@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -74,6 +75,32 @@ QToolButton* placePictureButton(QWidget* container, const char* name, const QRec
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
+}
+
+// Enter presses the focused button, as Space does: Qt's buttons take Enter
+// only in a dialog.
+class EnterPresses final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button == nullptr || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+};
+
+// A list shows that it has the focus by its frame, empty or not: an item's
+// own focus mark shows only on a current item, and styles draw it only for
+// some ways of arriving.
+void markFocus(QListWidget& list) {
+    list.setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
+                                      "QListWidget:focus { border: 1px solid palette(highlight); }"));
 }
 
 QListWidgetItem* pathItem(const std::string& path) {
@@ -145,6 +172,11 @@ void FrmMain::buildControls() {
     setStatusBar(StatusBar1);
 
     for (QListWidget* list : {List1, List2}) list->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QListWidget* list : {static_cast<QListWidget*>(Dir1), List2, List1}) markFocus(*list);
+    auto* enterPresses = new EnterPresses(this);
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{CmdFind, CmdStop, CmdAdd, CmdClear}) {
+        button->installEventFilter(enterPresses);
+    }
     // Qt's line edit cuts what it is given at 32,767 characters.
     for (QLineEdit* box : {txtKey, txtFileName}) box->setMaxLength(std::numeric_limits<int>::max());
 

@@ -49,7 +49,8 @@ private slots:
         int top = -2;
         while (list->entryPath(top - 1)) --top;
         QCOMPARE(list->entryPath(top), std::optional<std::string>(narrow(root.root_path())));
-        const std::vector<std::string> expected{"Apple", "banana", "cherry", "link"};
+        // Hidden directories are listed: the walk goes into them too.
+        const std::vector<std::string> expected{".hidden", "Apple", "banana", "cherry", "link"};
         QCOMPARE(list->listCount(), static_cast<int>(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             QCOMPARE(list->entryPath(static_cast<int>(i)),
@@ -70,7 +71,7 @@ private slots:
     void aSingleClickHighlightsADoubleClickOpens_data() {
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("a subdirectory") << 2 << "open/cherry";
+        QTest::newRow("a subdirectory") << 3 << "open/cherry";
         QTest::newRow("the parent") << -2 << "";
         QTest::newRow("the open directory") << -1 << "open";
     }
@@ -87,6 +88,18 @@ private slots:
         const fs::path expected = opened.isEmpty() ? root : root / opened.toStdString();
         QCOMPARE(list->path(), narrow(expected));
         QCOMPARE(list->listIndex(), -1);
+    }
+
+    void enterOpensTheHighlightedDirectory() {
+        const int chain = list->count() - list->listCount();
+        list->setFocus();
+        list->setCurrentRow(chain + 2);  // "banana"
+        QTest::keyClick(list.get(), Qt::Key_Return);
+        QCOMPARE(list->path(), narrow(root / "open" / "banana"));
+        QCOMPARE(list->listIndex(), -1);
+        list->setCurrentRow(list->count() - list->listCount() - 2);  // its parent
+        QTest::keyClick(list.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(list->path(), narrow(root / "open"));
     }
 
     void whatCannotBeListedLeavesTheListAsItWas_data() {

@@ -255,6 +255,61 @@ private slots:
         QCOMPARE(w->window->nameFilter(), pasted.toStdString());
     }
 
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, key);
+        FrmMain& window = *w->window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        auto* add = w->control<QPushButton>("CmdAdd");
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key(key), modifiers);
+        QCOMPARE(w->control<QListWidget>("List2")->count(), 1);
+        w->control<QListWidget>("List2")->setCurrentRow(0);
+        auto* remove = w->control<QPushButton>("CmdClear");
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key(key), modifiers);
+        QCOMPARE(w->control<QListWidget>("List2")->count(), 0);
+        auto* stop = w->control<QToolButton>("CmdStop");
+        stop->setFocus();
+        QTest::keyClick(stop, Qt::Key(key), modifiers);
+        QCOMPARE(w->runner->stops, 1);
+        auto* find = w->control<QToolButton>("CmdFind");
+        find->setFocus();
+        QTest::keyClick(find, Qt::Key(key), modifiers);
+        QCOMPARE(w->runner->finds, 1);
+    }
+
+    void theListsShowTheFocus_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Dir1") << "Dir1";
+        QTest::newRow("List2 (empty)") << "List2";
+        QTest::newRow("List1 (empty)") << "List1";
+    }
+
+    void theListsShowTheFocus() {
+        QFETCH(QString, name);
+        FrmMain& window = *w->window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* list = w->control<QListWidget>(qPrintable(name));
+        w->control<QCheckBox>("ChkSubDir")->setFocus();
+        const QImage without = list->grab().toImage();
+        // Arrived at by Tab, as the keyboard's user does.
+        QWidget* before = list->previousInFocusChain();
+        while (before->focusPolicy() == Qt::NoFocus || !before->isEnabled()) before = before->previousInFocusChain();
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(list->grab().toImage() != without);
+    }
+
     void enterAndEscStartNothing() {
         FrmMain& window = *w->window;
         window.show();
