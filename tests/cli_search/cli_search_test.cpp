@@ -2,7 +2,6 @@
 // where, in which order, and its exit statuses.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include "support/fixtures.h"
+#include "support/temp_directory_posix.h"
 
 extern char** environ;
 
@@ -102,10 +103,7 @@ Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, 
     return outcome;
 }
 
-std::string fixture(const char* name) {
-    std::ifstream file(std::string(SORVANEK_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using sorvanek::testing::fixtureBytes;
 
 const std::string kUsage =
     "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
@@ -116,25 +114,14 @@ const std::string kUsage =
 // All hold the keyword "number" in their first cell but other.xls.
 class FindCommand : public ::testing::Test {
 protected:
-    FindCommand() {
-        std::string pattern = ::testing::TempDir() + "sorvanek-cli-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) root = pattern;
-    }
-
-    ~FindCommand() override {
-        if (!root.empty())
-            nftw(root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
-                 FTW_DEPTH | FTW_PHYS);
-    }
-
     void SetUp() override {
         ASSERT_FALSE(root.empty());
-        const std::string match = fixture("lo-biff8.xls");
+        const std::string match = fixtureBytes("lo-biff8.xls");
         ASSERT_FALSE(match.empty());
         ASSERT_EQ(mkdir((root + "/sub").c_str(), 0700), 0);
         ASSERT_EQ(mkdir((root + "/sub/deeper").c_str(), 0700), 0);
         write("top.xls", match);
-        write("other.xls", fixture("xlwt-basic.xls"));
+        write("other.xls", fixtureBytes("xlwt-basic.xls"));
         write("sub/inner.xls", match);
         write("sub/deeper/deep.xls", match);
     }
@@ -149,7 +136,8 @@ protected:
         return text;
     }
 
-    std::string root;
+    const sorvanek::testing::TempDirectory directory;
+    const std::string root = directory.root();
 };
 
 struct CommandCase {
@@ -216,8 +204,8 @@ TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
     // workbooks, which keeps the run busy long after the first result.
     ASSERT_EQ(mkdir((root + "/race").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((root + "/race/slow").c_str(), 0700), 0);
-    write("race/first.xls", fixture("lo-biff8.xls"));
-    const std::string wide = std::string(SORVANEK_FIXTURES) + "/xlwt-wide.xls";
+    write("race/first.xls", fixtureBytes("lo-biff8.xls"));
+    const std::string wide = sorvanek::testing::fixturePath("xlwt-wide.xls");
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(symlink(wide.c_str(), (root + "/race/slow/wide" + std::to_string(i) + ".xls").c_str()), 0);
 

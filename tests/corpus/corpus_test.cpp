@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "json_value.h"
+#include "support/fixtures.h"
 #include "xls/date_text.h"
 #include "xls/workbook_reader.h"
 
@@ -73,11 +74,6 @@ private:
     UsedRange range_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> last_;
 };
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Where the reader and the oracle may disagree and the reader is right.
 // Each class is checked by what it looks like, not listed by file.
@@ -215,7 +211,7 @@ TEST(CorpusTest, AgreesWithTheOracle) {
         const JsonValue& record = *parsed;
         ++files;
         const std::string& path = record["path"].text;
-        const std::vector<std::uint8_t> bytes = readFile(corpus / path);
+        const std::vector<std::uint8_t> bytes = sorvanek::testing::fileData(corpus / path);
         Collector collector;
         const std::optional<xls::Error> error = xls::readWorkbook(bytes, collector);
 

@@ -2,14 +2,11 @@
 // types as attributes, dot-files, FIFOs, link loops, unreadable directories
 // and names that are no UTF-8.
 #include <gtest/gtest.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +15,8 @@
 #include "scripted_window.h"
 #include "search/file_system_posix.h"
 #include "search/search_engine.h"
+#include "support/temp_directory_posix.h"
+#include "support/unprivileged_user_posix.h"
 
 namespace sorvanek::search {
 namespace {
@@ -35,22 +34,10 @@ const std::string kNonUtf8Name = "caf\xE9.xls";
 //   dir.xls/inner.xls   sub/b.xls   sub/up -> ..   sub/self -> .   .hidden/h.xls
 class TempTree : public ::testing::Test {
 protected:
-    TempTree() {
-        std::string pattern = ::testing::TempDir() + "sorvanek-tree-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) root = pattern;
-    }
-
-    ~TempTree() override {
-        if (root.empty()) return;
-        chmod((root + "/locked").c_str(), 0700);
-        nftw(root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
-             FTW_DEPTH | FTW_PHYS);
-    }
-
     void SetUp() override {
         ASSERT_FALSE(root.empty());
-        const std::string match = testing::fixtureBytes("lo-biff8.xls");
-        const std::string other = testing::fixtureBytes("xlwt-basic.xls");
+        const std::string& match = testing::matchAtFirstCell();
+        const std::string& other = testing::matchAfterThreeYields();
         ASSERT_FALSE(match.empty());
         write("top.xls", match);
         write(".dot.xls", match);
@@ -68,13 +55,13 @@ protected:
         write(".hidden/h.xls", match);
     }
 
-    std::string path(const std::string& relative) const { return root + "/" + relative; }
+    std::string path(const std::string& relative) const { return directory.path(relative); }
 
     void write(const std::string& relative, const std::string& bytes) const {
-        std::ofstream(path(relative), std::ios::binary) << bytes;
+        ASSERT_TRUE(directory.write(relative, bytes)) << relative;
     }
 
-    void makeDirectory(const std::string& relative) const { ASSERT_EQ(mkdir(path(relative).c_str(), 0700), 0); }
+    void makeDirectory(const std::string& relative) const { ASSERT_TRUE(directory.makeDirectory(relative)) << relative; }
 
     Lines run(bool recursive, Lines scope) {
         window.key = kKeyword;
@@ -89,10 +76,33 @@ protected:
         return relatives;
     }
 
-    std::string root;
+    const sorvanek::testing::TempDirectory directory;
+    const std::string root = directory.root();
     PosixFileSystem files;
     ScriptedWindow window;
     SearchEngine engine{window, files};
+};
+
+// The same tree, made and searched as a user without privileges, for what
+// the user may not read or write, which binds root in nothing. The
+// workbooks are read before, as that user may not read the fixtures.
+class AsUnprivilegedUser {
+protected:
+    AsUnprivilegedUser() {
+        testing::matchAtFirstCell();
+        testing::matchAfterThreeYields();
+        user.emplace();
+    }
+
+    std::optional<sorvanek::testing::UnprivilegedUser> user;
+};
+
+class UnprivilegedTempTree : public AsUnprivilegedUser, public TempTree {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(user->active());
+        TempTree::SetUp();
+    }
 };
 
 Lines sorted(Lines lines) {
@@ -113,8 +123,8 @@ TEST_F(TempTree, FileTypesMapOntoAttributes) {
     for (const auto& c : cases) EXPECT_EQ(files.attributes(path(c.relative)), c.attributes) << c.relative;
 }
 
-TEST_F(TempTree, ReadOnlyIsWhatTheUserMayNotWrite) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+TEST_F(UnprivilegedTempTree, ReadOnlyIsWhatTheUserMayNotWrite) {
+    EXPECT_EQ(files.attributes(path("top.xls")), kArchive);
     ASSERT_EQ(chmod(path("top.xls").c_str(), 0400), 0);
     EXPECT_EQ(files.attributes(path("top.xls")), kArchive | kReadOnly);
 }
@@ -165,10 +175,10 @@ TEST_F(TempTree, NestedAndRepeatedScopeEntriesWalkEachDirectoryOnce) {
     EXPECT_EQ(run(true, {path("sub"), root + "/", root, path("dir.xls/")}), once);
 }
 
-TEST_F(TempTree, UnreadableDirectoryGivesNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+TEST_F(UnprivilegedTempTree, UnreadableDirectoryGivesNothing) {
     makeDirectory("locked");
-    write("locked/c.xls", testing::fixtureBytes("lo-biff8.xls"));
+    write("locked/c.xls", testing::matchAtFirstCell());
+    EXPECT_EQ(run(true, {path("locked")}), Lines{path("locked/c.xls")});
     ASSERT_EQ(chmod(path("locked").c_str(), 0), 0);
     EXPECT_EQ(run(true, {path("locked")}), Lines{});
     EXPECT_EQ(run(false, {path("locked")}), Lines{});

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/fixtures.h"
+
 namespace sorvanek::search::testing {
 
-// The path of a workbook fixture under tests/fixtures, and its bytes (empty
-// when it cannot be read, which the tests then report).
-std::string fixturePath(std::string_view name);
-std::string fixtureBytes(std::string_view name);
+using sorvanek::testing::fixtureBytes;
+using sorvanek::testing::fixturePath;
 
 // File contents for runs on the in-memory file system, as the probe sees
 // them with the keyword kKeyword.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "temp_tree.h"
 
 namespace sorvanek::search {

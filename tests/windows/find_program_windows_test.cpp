@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "temp_tree.h"
 #include "text/wide_text_windows.h"
 

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "text/wide_text_windows.h"
@@ -83,13 +81,6 @@ std::string TempTree::writeFile(std::string_view relative, std::string_view byte
 void TempTree::setAttributes(std::string_view relative, std::uint32_t attributes) {
     const std::string path = root_ + std::string(relative);
     if (!SetFileAttributesW(xls::widePath(path).c_str(), attributes)) fail("cannot set attributes of", path);
-}
-
-std::string fixtureBytes(std::string_view name) {
-    const std::string path = std::string(SORVANEK_FIXTURES) + "/" + std::string(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("no fixture " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace sorvanek::testing

@@ -29,7 +29,4 @@ private:
     std::string root_;
 };
 
-// The bytes of a file in tests/fixtures.
-std::string fixtureBytes(std::string_view name);
-
 }  // namespace sorvanek::testing

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/fixtures.h"
 #include "temp_tree.h"
 
 namespace sorvanek::xls {
@@ -30,7 +31,7 @@ TEST(WorkbookFileWindows, DiskFilesAreReadWhole) {
         {tree.writeFile("报表.xls", workbook), workbook},
         {tree.writeFile("empty.xls", ""), ""},
         {tree.writeFile(std::string(200, 'd') + "\\" + std::string(100, 'f') + ".xls", "long"), "long"},
-        {std::string(SORVANEK_FIXTURES) + "/xlwt-basic.xls", workbook},
+        {testing::fixturePath("xlwt-basic.xls"), workbook},
     };
     tree.setAttributes("报表.xls", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     for (const auto& c : cases) {

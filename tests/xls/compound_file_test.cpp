@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "xls/byte_cursor.h"
 
 namespace sorvanek::xls {
@@ -19,16 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 
-Bytes readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
 Bytes fixture(const std::string& name) {
-    Bytes bytes = readFile(std::filesystem::path(SORVANEK_FIXTURES) / name);
+    Bytes bytes = testing::fixtureData(name);
     EXPECT_TRUE(name == "empty.xls" || !bytes.empty()) << name;
     return bytes;
 }
@@ -487,7 +480,7 @@ TEST(OpenWorkbookStream, CorpusFilesGiveTheirStreams) {
     std::size_t compound = 0, bare = 0, foreign = 0;
     for (std::string line; std::getline(oracle, line);) {
         OracleLine o = parseOracleLine(line);
-        Bytes file = readFile(corpus / o.path);
+        Bytes file = testing::fileData(corpus / o.path);
         auto got = openWorkbookStream(file);
         std::string outcome =
             got.ok() ? "a stream of " + std::to_string(got.value().bytes.size()) + " bytes" : got.error().message();

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "xls/compound_file.h"
 #include "xls/filepass_record.h"
 #include "xls/record_reader.h"
@@ -37,7 +38,7 @@ Bytes workbookStream(const std::filesystem::path& path) {
     return Bytes(stream.value().bytes.begin(), stream.value().bytes.end());
 }
 
-Bytes fixtureStream(const std::string& name) { return workbookStream(std::filesystem::path(SORVANEK_FIXTURES) / name); }
+Bytes fixtureStream(const std::string& name) { return workbookStream(testing::fixturePath(name)); }
 
 // Where the FILEPASS record lies, header included.
 struct Span {
@@ -66,7 +67,7 @@ struct FixtureCase {
 
 void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.encrypted; }
 
-class DecryptFixture : public testing::TestWithParam<FixtureCase> {};
+class DecryptFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(DecryptFixture, EqualsAnIndependentDecryption) {
     const FixtureCase& c = GetParam();
@@ -90,7 +91,7 @@ TEST_P(DecryptFixture, EqualsAnIndependentDecryption) {
 
 INSTANTIATE_TEST_SUITE_P(
     LibreOffice, DecryptFixture,
-    testing::Values(FixtureCase{"encrypted-rc4-default-password.xls", kDefaultPassword.data(),
+    ::testing::Values(FixtureCase{"encrypted-rc4-default-password.xls", kDefaultPassword.data(),
                                 "encrypted-rc4-default-password.decrypted.xls"},
                     FixtureCase{"encrypted-other-password.xls", u"sorvanek", "encrypted-other-password.decrypted.xls"}));
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "support/fixtures.h"
+#include "support/temp_directory_posix.h"
+#include "support/unprivileged_user_posix.h"
 
 namespace sorvanek::xls {
 namespace {
@@ -23,34 +26,23 @@ namespace fs = std::filesystem;
 // A directory of its own for each test, removed afterwards.
 class WorkbookFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("sorvanek-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(directory_.root().empty()); }
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return directory_.path(name); }
 
     std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
+        EXPECT_TRUE(directory_.write(name, bytes)) << name;
         return path(name);
     }
 
-    fs::path dir_;
+    const testing::TempDirectory directory_;
 };
 
 std::string text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST_F(WorkbookFileTest, RegularFilesAreReadWhole) {
-    const std::string fixture = std::string(SORVANEK_FIXTURES) + "/lo-biff8.xls";
-    std::ifstream in(fixture, std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(in)), {});
+    const std::string fixture = testing::fixturePath("lo-biff8.xls");
+    const std::string expected = testing::fixtureBytes("lo-biff8.xls");
     ASSERT_FALSE(expected.empty());
 
     const struct {
@@ -110,9 +102,15 @@ TEST_F(WorkbookFileTest, WhatIsNoRegularFileIsRefusedAtOnce) {
     ::close(socketFd);
 }
 
-TEST_F(WorkbookFileTest, UnreadableFilesSayWhy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const std::string file = write("locked.xls", "data");
+// As a user without privileges, in a directory of that user's: root reads
+// every file.
+TEST(UnprivilegedWorkbookFile, UnreadableFilesSayWhy) {
+    const testing::UnprivilegedUser user;
+    ASSERT_TRUE(user.active());
+    const testing::TempDirectory directory;
+    ASSERT_TRUE(directory.write("locked.xls", "data"));
+    const std::string file = directory.path("locked.xls");
+    ASSERT_TRUE(loadWorkbookFile(file).ok());
     fs::permissions(file, fs::perms::none);
     auto got = loadWorkbookFile(file);
     ASSERT_FALSE(got.ok());

@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/fixtures.h"
 
 namespace sorvanek::xls {
 namespace {
 
-std::vector<std::uint8_t> fixture(const std::string& name) {
-    std::ifstream in(std::string(SORVANEK_FIXTURES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> fixture(const std::string& name) { return testing::fixtureData(name); }
 
 std::string columnName(std::uint32_t col) {
     std::string name;
