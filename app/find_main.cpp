@@ -5,6 +5,8 @@
 
 #include "find_cells.h"
 #include "find_search.h"
+#include "find_recoll_config.h"
+#include "find_recoll_handler.h"
 
 #if defined(_WIN32)
 #include "find_arguments_windows.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     argc = arguments.count();
     argv = arguments.values();
 #endif
+    if (argc == 2 && std::strcmp(argv[1], "--recoll-handler") == 0) return sorvanek::app::runRecollHandler(stdin, stdout);
+    if (argc >= 2 && std::strcmp(argv[1], "--recoll-config") == 0) return sorvanek::app::runRecollConfigCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "--cells") == 0) return sorvanek::app::runCellsCommand(argc - 2, argv + 2);
     return sorvanek::app::runSearchCommand(argc - 1, argv + 1);
 }
