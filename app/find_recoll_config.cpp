@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "find_program_path.h"
+#include "find_recoll_templates.h"
 
 namespace sorvanek::app {
 namespace {
@@ -27,38 +28,11 @@ std::string recollWord(std::string_view text) {
     return out;
 }
 
-std::string recollConf(const std::vector<std::string>& directories) {
-    std::string text =
-        "# Written by sorvanek-find --recoll-config: the workbooks of the directories below,\n"
-        "# read by sorvanek-find. Index with: recollindex -c THIS_DIRECTORY\n"
-        "topdirs =";
-    for (const std::string& directory : directories) text += ' ' + recollWord(directory);
-    text +=
-        "\n"
-        "# Only what sorvanek-find looks at: files named *.xls, whatever workbook\n"
-        "# format they hold.\n"
-        "indexedmimetypes = application/vnd.ms-excel\n"
-        "noaspell = 1\n";
-    return text;
+std::string replaced(std::string_view text, std::string_view placeholder, std::string_view value) {
+    std::string out(text);
+    if (const std::size_t at = out.find(placeholder); at != std::string::npos) out.replace(at, placeholder.size(), value);
+    return out;
 }
-
-constexpr std::string_view kMimeMap =
-    "# Every name ending in .xls (letter case ignored) is a workbook for sorvanek-find.\n"
-    ".xls = application/vnd.ms-excel\n";
-
-std::string mimeConf(const std::string& program) {
-    return "[index]\napplication/vnd.ms-excel = execm " + recollWord(program) + " --recoll-handler\n";
-}
-
-// A plain query looks at the cells alone: the worksheet names are searched as
-// sheets:NAME, the file name as filename:NAME (recoll's default also puts
-// the file name's words among the document's).
-constexpr std::string_view kFields =
-    "[prefixes]\n"
-    "sheets = XSHEETS ; pfxonly = 1\n"
-    "filename = XSFN ; noterms = 1 ; pfxonly = 1\n"
-    "[stored]\n"
-    "sheets =\n";
 
 bool writeFile(const std::filesystem::path& path, std::string_view text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -104,9 +78,14 @@ int runRecollConfigCommand(int argc, char** argv) {
             return 2;
         }
     }
-    const bool written = writeFile(confdir / "recoll.conf", recollConf(directories)) &&
+    std::string topdirs;
+    for (const std::string& directory : directories) {
+        if (!topdirs.empty()) topdirs.push_back(' ');
+        topdirs += recollWord(directory);
+    }
+    const bool written = writeFile(confdir / "recoll.conf", replaced(kRecollConf, "@TOPDIRS@", topdirs)) &&
                          writeFile(confdir / "mimemap", kMimeMap) &&
-                         writeFile(confdir / "mimeconf", mimeConf(programPath())) &&
+                         writeFile(confdir / "mimeconf", replaced(kMimeConf, "@SORVANEK_FIND@", recollWord(programPath()))) &&
                          writeFile(confdir / "fields", kFields);
     return written ? 0 : 2;
 }

@@ -3,27 +3,57 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 
 #include "text/text_folder.h"
+#include "text/utf8.h"
 #include "xls/workbook_file.h"
 #include "xls/workbook_reader.h"
 
 namespace sorvanek::app {
 namespace {
 
-void appendHtmlEscaped(std::string_view text, std::string& out) {
-    for (const char c : text) {
+// The characters that recoll's word splitter cuts into pairs instead of
+// words: Hangul, kana and ideographs, full-width letters and digits. The
+// punctuation of those blocks is not among them: it separates, as a space does.
+bool splitIntoPairs(char32_t c) {
+    if (c >= 0xFF00 && c <= 0xFFEF) {
+        return (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A) ||
+               (c >= 0xFF66 && c <= 0xFFDC);
+    }
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x9FFF) ||
+           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// What recoll needs to see in a line so that a query matches it as the
+// search matches the text. recoll pairs Chinese characters across spaces and
+// punctuation ("翡翠 湾" would answer 翡翠湾, which the search does not), and a
+// line break right after such a character swallows the next word ("合计\n7306"
+// loses the number). A line break and a space after each such character
+// followed by any other ends the pairing and keeps the next word whole; the
+// text's own line breaks become spaces.
+void appendForRecoll(std::string_view text, std::string& out) {
+    bool afterPaired = false;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        std::size_t length = text::decodeUtf8(text, at, c);
+        if (length == 0) {
+            length = 1;
+            c = 0xFFFD;
+        }
+        const bool paired = splitIntoPairs(c);
+        if (afterPaired && !paired) out += "\n ";
+        afterPaired = paired;
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            // A cell's own line breaks stay inside its line: recoll's
-            // phrase positions do not cross lines of one cell either way.
             case '\r':
             case '\n': out.push_back(' '); break;
-            default: out.push_back(c); break;
+            default: out.append(text.substr(at, length)); break;
         }
+        at += length;
     }
 }
 
@@ -50,14 +80,13 @@ public:
     xls::Flow cell(const xls::Cell& cell) override {
         text_.clear();
         xls::appendCellText(cell, text_);
-        if (text_.empty()) return xls::Flow::Continue;
-        appendHtmlEscaped(text_, body_);
-        body_.push_back('\n');
+        // Whether a workbook holds a word is all that the index answers, so a
+        // text that its cells repeat is indexed once: most workbooks repeat
+        // names, cities and products row after row.
+        if (text_.empty() || !seen_.insert(text_).second) return xls::Flow::Continue;
+        appendLine(text_);
         folder_.fold(text_, folded_);
-        if (!sameAsAsciiLowerCase(text_, folded_)) {
-            appendHtmlEscaped(folded_, body_);
-            body_.push_back('\n');
-        }
+        if (!sameAsAsciiLowerCase(text_, folded_)) appendLine(folded_);
         return xls::Flow::Continue;
     }
 
@@ -66,10 +95,19 @@ public:
     const std::string& sheetNames() const { return sheetNames_; }
 
 private:
+    // Each line starts with a space: a line break after a Chinese character
+    // at the end of the line before must not swallow its first word.
+    void appendLine(std::string_view text) {
+        body_.push_back(' ');
+        appendForRecoll(text, body_);
+        body_.push_back('\n');
+    }
+
     std::string& body_;
     std::string sheetNames_;
     std::string text_;
     std::string folded_;
+    std::unordered_set<std::string> seen_;
     text::TextFolder folder_;
 };
 
@@ -79,7 +117,7 @@ std::string htmlDocument(std::string_view sheetNames, std::string_view body) {
     std::string html =
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">"
         "<title>\xE2\x80\x94</title><meta name=\"sheets\" content=\"";
-    appendHtmlEscaped(sheetNames, html);
+    appendForRecoll(sheetNames, html);
     html += "\"></head><body><pre>\n";
     html += body;
     html += "</pre></body></html>\n";

@@ -5,8 +5,9 @@
 namespace sorvanek::app {
 
 // One workbook as the document a recoll index takes in: an HTML page whose
-// body holds every non-empty cell on a line of its own, worksheets in
-// workbook order, and whose "sheets" meta field names the worksheets.
+// body holds the text of every non-empty cell on a line of its own (a text
+// repeated in the workbook only the first time), worksheets in workbook
+// order, and whose "sheets" meta field names the worksheets.
 // Each cell's text comes as stored, then, when the search's folding (letter
 // case, width, kana type) gives more than lower case does, once more folded:
 // recoll folds case and accents but not width or kana, so a plain word finds

@@ -15,6 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/sub"
 cp "$fixtures"/*.xls "$work/tree/"
+cp "$(dirname "$0")"/fixtures/*.xls "$work/tree/"
 # The same workbooks one level down: the index must reach into subdirectories.
 cp "$fixtures"/xlwt-basic.xls "$work/tree/sub/nested.xls"
 cp "$fixtures"/gnumeric-biff7-cp936.xls "$work/tree/sub/nested-cp936.xls"
@@ -54,6 +55,9 @@ encrypted|encrypted
 *ell*|ell
 *42*|42
 foobar|foobar
+翡翠湾|翡翠湾
+*7306.25*|7306.25
+*vendramin*|vendramin
 basic|basic
 cyclic|cyclic
 QUERIES

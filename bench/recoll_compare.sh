@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Index time of the search corpus with recoll through sorvanek-find's handler against recoll with its own handler
+# for .xls, in one run, and each index's answers for the planted keywords against the truth lists.
+#
+#   bench/recoll_compare.sh
+#
+# Settings, from the environment:
+#   BENCH_BUILD      build directory                      build/bench
+#   BENCH_CORPUS     corpus directory                     build/bench-corpus
+#   BENCH_OUT        configurations, indexes and answers  build/bench-recoll
+#   BENCH_HANDLERS   which indexes to build                "ours own"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BENCH_BUILD:-build/bench}
+corpus=${BENCH_CORPUS:-build/bench-corpus}
+out=${BENCH_OUT:-build/bench-recoll}
+py=/usr/bin/python3
+
+scripts/setup
+for p in python3-xlwt python3-olefile recollcmd time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$p"
+done
+
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target sorvanek-find
+finder=$(realpath "$build/app/sorvanek-find")
+[ -f "$corpus.truth/corpus.tsv" ] || { rm -rf -- "$corpus" "$corpus.truth"; "$py" bench/make_search_corpus.py "$corpus"; }
+corpus=$(realpath "$corpus")
+
+rm -rf -- "$out"
+mkdir -p "$out/home"
+export HOME=$(realpath "$out/home")
+
+# Ours: the configuration that sorvanek-find writes.
+"$finder" --recoll-config "$out/ours" "$corpus"
+# recoll's own: its default handlers, limited to the same files.
+mkdir -p "$out/own"
+printf 'topdirs = "%s"\nindexedmimetypes = application/vnd.ms-excel\nnoaspell = 1\n' "$corpus" >"$out/own/recoll.conf"
+
+seconds() { awk '/Elapsed/ { n = split($NF, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s }' "$1"; }
+handlers=${BENCH_HANDLERS:-ours own}
+for which in $handlers; do
+  echo "indexing with $which handler ..." >&2
+  /usr/bin/time -v recollindex -c "$out/$which" >"$out/$which.log" 2>"$out/$which.time" || true
+  grep -E 'Elapsed|Maximum resident|User time|System time' "$out/$which.time" >&2
+done
+ours_s=$(seconds "$out/ours.time" 2>/dev/null || true)
+own_s=$(seconds "$out/own.time" 2>/dev/null || true)
+
+# The query form of the README: a Latin word or a number as *KEYWORD* (recoll matches words, the search matches
+# parts of a cell), Chinese text as it is (recoll splits it into pairs of characters).
+query_for() { case $1 in latin | numeric) echo "*$2*" ;; *) echo "$2" ;; esac; }
+echo
+echo "| index | seconds | keyword | listed | missed | false |"
+echo "|---|---|---|---|---|---|"
+while IFS=$'\t' read -r name keyword; do
+  [ "$name" = name ] && continue
+  sort "$corpus.truth/$name.txt" >"$out/truth-$name"
+  for which in $handlers; do
+    recollq -c "$out/$which" -b -n 1000000 "$(query_for "$name" "$keyword")" 2>/dev/null |
+      sed -n "s,^file://$corpus/,,p" | sort >"$out/answer-$which-$name"
+    listed=$(wc -l <"$out/answer-$which-$name")
+    missed=$(comm -23 "$out/truth-$name" "$out/answer-$which-$name" | wc -l)
+    false_hits=$(comm -13 "$out/truth-$name" "$out/answer-$which-$name" | wc -l)
+    s=$ours_s; [ "$which" = own ] && s=$own_s
+    echo "| $which | $s | $keyword | $listed | $missed | $false_hits |"
+  done
+done <"$corpus.truth/keywords.tsv"
+echo
+awk -v a="$own_s" -v b="$ours_s" 'BEGIN { if (b > 0) printf "own / ours index time: %.1f\n", a / b }'
