@@ -1,5 +1,7 @@
 // sorvanek-find: the command-line face of Sorvanek.
 //   sorvanek-find --cells FILE...                        every cell of the workbooks as text
+//   sorvanek-find --recoll-config CONFDIR DIR...         a recoll configuration that indexes the DIRs
+//   sorvanek-find --recoll-handler                       recoll's input handler (started by recoll)
 //   sorvanek-find [-r] [-n FILTER] [--] KEYWORD DIR...   the search
 #include <cstring>
 
