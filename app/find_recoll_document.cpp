@@ -1,5 +1,6 @@
 #include "find_recoll_document.h"
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -85,7 +86,7 @@ public:
         // names, cities and products row after row.
         if (text_.empty() || !seen_.insert(text_).second) return xls::Flow::Continue;
         appendLine(text_);
-        folder_.fold(text_, folded_);
+        folder_->fold(text_, folded_);
         if (!sameAsAsciiLowerCase(text_, folded_)) appendLine(folded_);
         return xls::Flow::Continue;
     }
@@ -108,7 +109,7 @@ private:
     std::string text_;
     std::string folded_;
     std::unordered_set<std::string> seen_;
-    text::TextFolder folder_;
+    std::unique_ptr<text::TextFolder> folder_ = text::makeTextFolder();
 };
 
 std::string htmlDocument(std::string_view sheetNames, std::string_view body) {
