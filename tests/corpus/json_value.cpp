@@ -3,27 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "text/utf16.h"
+#include "text/utf8.h"
+
 namespace sorvanek::corpus {
 
 namespace {
-
-void appendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 class Parser {
 public:
@@ -99,17 +84,17 @@ private:
                 case 'u': {
                     char32_t unit = 0;
                     if (!hex4(unit)) return false;
-                    if (unit >= 0xD800 && unit <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+                    if (text::isHighSurrogate(unit) && text_.substr(pos_, 2) == "\\u") {
                         const std::size_t mark = pos_;
                         pos_ += 2;
                         char32_t low = 0;
-                        if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-                            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                        if (hex4(low) && text::isLowSurrogate(low)) {
+                            unit = text::codePointOfPair(unit, low);
                         } else {
                             pos_ = mark;
                         }
                     }
-                    appendUtf8(unit, out);
+                    text::appendCodePointAsUtf8(unit, out);
                     break;
                 }
                 default: return false;
