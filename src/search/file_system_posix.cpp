@@ -1,5 +1,3 @@
-#if !defined(_WIN32)
-
 #include "search/file_system_posix.h"
 
 #include <fcntl.h>
@@ -103,5 +101,3 @@ xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::
 std::unique_ptr<FileSystem> makePlatformFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace sorvanek::search
-
-#endif

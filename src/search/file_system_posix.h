@@ -1,7 +1,5 @@
 #pragma once
 
-#if !defined(_WIN32)
-
 #include <dirent.h>
 
 #include "search/file_system.h"
@@ -35,5 +33,3 @@ private:
 };
 
 }  // namespace sorvanek::search
-
-#endif

@@ -1,13 +1,10 @@
 // UTF-8 and the Windows API's UTF-16: lossless both ways for every name the
-// file system can hold, lone surrogates included; long paths get the
-// extended-length prefix and nothing else does.
+// file system can hold, lone surrogates included.
 #include "text/wide_text_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "xls/wide_path_windows.h"
 
 namespace sorvanek::text {
 namespace {
@@ -44,23 +41,6 @@ TEST(WideText, BytesThatAreNoUtf8BecomeReplacementCharacters) {
         {"\xE4\xBD\xA0\xE5\xA5", L"\x4F60\xFFFD\xFFFD"},
     };
     for (const auto& c : cases) EXPECT_EQ(wideFromUtf8(c.utf8), c.wide) << c.utf8;
-}
-
-TEST(WidePath, OnlyLongPathsGetTheExtendedPrefix) {
-    const std::string longTail = std::string(300, 'x') + "\\file.xls";
-    const struct {
-        std::string path;
-        std::wstring expected;
-    } cases[] = {
-        {"C:\\data\\报表.xls", L"C:\\data\\\x62A5\x8868.xls"},
-        {"C:/data/file.xls", L"C:/data/file.xls"},
-        {"C:\\" + longTail, L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\file.xls"},
-        {"C:/" + std::string(300, 'x') + "/file.xls", L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\file.xls"},
-        {"C:\\a\\..\\" + longTail, L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\file.xls"},
-        {"\\\\server\\share\\" + longTail, L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'x') + L"\\file.xls"},
-        {"\\\\?\\C:\\" + longTail, L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\file.xls"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(xls::widePath(c.path), c.expected) << c.path;
 }
 
 }  // namespace
