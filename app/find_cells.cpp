@@ -123,6 +123,17 @@ void reportFailure(Output& out, const std::string& path, const xls::Error& error
     std::fprintf(stderr, "sorvanek-find: %s: %s\n", path.c_str(), error.message().c_str());
 }
 
+// The name of a file without its folder: HTML and text workbooks name their
+// one worksheet after it.
+std::string_view fileNameOf(std::string_view path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // Prints one workbook's cells; false when it cannot be examined.
 bool printCells(Output& out, const std::string& path, bool withPath) {
     const xls::Result<xls::FileBytes> file = xls::loadWorkbookFile(path);
@@ -131,7 +142,7 @@ bool printCells(Output& out, const std::string& path, bool withPath) {
         return false;
     }
     CellPrinter printer(out, withPath ? path + '\t' : std::string());
-    if (const std::optional<xls::Error> error = xls::readWorkbook(file.value().bytes(), printer)) {
+    if (const std::optional<xls::Error> error = xls::readWorkbook(file.value().bytes(), printer, fileNameOf(path))) {
         reportFailure(out, path, *error);
         return false;
     }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "xls/compound_file.h"
+#include "xls/workbook_stream.h"
 #include "xls/record_reader.h"
 #include "xls/workbook_decryption.h"
 

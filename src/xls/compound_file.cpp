@@ -231,48 +231,8 @@ StreamBytes gather(std::span<const std::uint8_t> container, const Chain& chain, 
     return out;
 }
 
-bool startsWith(std::span<const std::uint8_t> file, std::string_view prefix) {
-    return file.size() >= prefix.size() && std::memcmp(file.data(), prefix.data(), prefix.size()) == 0;
-}
-
 bool isCompoundFile(std::span<const std::uint8_t> file) {
     return file.size() >= kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), file.begin());
-}
-
-// A BOF record of BIFF2, 3, 4 or 5-8 with a length that such a record has.
-bool startsWithBiffBof(std::span<const std::uint8_t> file) {
-    ByteCursor c(file);
-    std::uint16_t id = c.u16();
-    std::uint16_t length = c.u16();
-    bool bof = id == 0x0009 || id == 0x0209 || id == 0x0409 || id == 0x0809;
-    return c.ok() && bof && length >= 4 && length <= 20 && c.has(length);
-}
-
-std::string lowerAscii(std::span<const std::uint8_t> bytes) {
-    std::string s;
-    for (std::uint8_t b : bytes) s.push_back(text::lowerAscii(static_cast<char>(b)));
-    return s;
-}
-
-// What a file that holds no BIFF stream is instead, for the error message.
-std::string describeOtherFormat(std::span<const std::uint8_t> file) {
-    if (file.empty()) return "empty file";
-    if (startsWith(file, "PK\x03\x04") || startsWith(file, "PK\x05\x06")) return "zip archive";
-
-    auto head = file.first(std::min<std::size_t>(file.size(), 1024));
-    std::size_t skip = startsWith(head, "\xEF\xBB\xBF") ? 3 : 0;
-    while (skip < head.size() && (head[skip] == ' ' || head[skip] == '\t' || head[skip] == '\r' || head[skip] == '\n'))
-        ++skip;
-    std::string text = lowerAscii(head.subspan(skip));
-    if (text.starts_with("<?xml")) return text.find("<html") != std::string::npos ? "HTML" : "XML";
-    for (std::string_view tag : {"<!doctype html", "<html", "<head", "<body", "<table", "<meta"})
-        if (text.starts_with(tag)) return "HTML";
-
-    if (startsWith(file, "\xFF\xFE") || startsWith(file, "\xFE\xFF")) return "text";
-    bool printable = std::all_of(head.begin(), head.end(), [](std::uint8_t b) {
-        return b >= 0x20 || b == '\t' || b == '\r' || b == '\n' || b == '\f';
-    });
-    return printable ? "text" : "unknown format";
 }
 
 }  // namespace
@@ -399,6 +359,10 @@ std::size_t CompoundFile::findRootStream(std::u16string_view name) const {
     return npos;
 }
 
+std::string CompoundFile::describeEntry(std::uint32_t entryIndex) const {
+    return entryIndex < entries_.size() ? describeStream(entries_[entryIndex]) : "entry " + std::to_string(entryIndex);
+}
+
 Result<StreamBytes> CompoundFile::readStream(std::uint32_t entryIndex) const {
     if (entryIndex >= entries_.size())
         return damaged("directory entry " + std::to_string(entryIndex) + " does not exist");
@@ -433,33 +397,6 @@ Result<StreamBytes> CompoundFile::readMini(std::uint32_t start, std::uint64_t si
     if (!chain) return chain.error();
     // The container may be a gathered copy that dies here: always copy.
     return gather(bytes, chain.value(), kMiniSectorShift, 0, size, true);
-}
-
-Result<WorkbookStream> openWorkbookStream(std::span<const std::uint8_t> file) {
-    if (!isCompoundFile(file)) {
-        if (startsWithBiffBof(file)) {
-            WorkbookStream whole;
-            whole.bytes = file;
-            return whole;
-        }
-        return makeError(ErrorKind::NotWorkbook, describeOtherFormat(file));
-    }
-
-    auto parsed = CompoundFile::parse(file);
-    if (!parsed) return parsed.error();
-    const CompoundFile& cf = parsed.value();
-    std::size_t member = cf.findRootStream(u"Workbook");
-    if (member == CompoundFile::npos) member = cf.findRootStream(u"Book");
-    if (member == CompoundFile::npos) {
-        if (cf.findRootStream(u"EncryptedPackage") != CompoundFile::npos)
-            return makeError(ErrorKind::Encrypted, "password-protected Office Open XML package");
-        return makeError(ErrorKind::NotWorkbook, "compound file without a workbook stream");
-    }
-    auto stream = cf.readStream(cf.rootMembers()[member]);
-    if (!stream) return stream.error();
-    if (stream.value().bytes.empty())
-        return damaged(describeStream(cf.entries()[cf.rootMembers()[member]]) + " holds no bytes");
-    return std::move(stream).value();
 }
 
 }  // namespace sorvanek::xls

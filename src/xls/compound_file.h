@@ -27,16 +27,6 @@ struct StreamBytes {
     StreamBytes& operator=(const StreamBytes&) = delete;
 };
 
-// The BIFF record stream of a workbook file.
-using WorkbookStream = StreamBytes;
-
-// Finds the BIFF stream of a workbook held in memory (`file` must outlive the
-// result): the "Workbook" or "Book" stream of an OLE2 compound file (either
-// letter case; "Workbook" when both exist), or the whole file when it is a
-// bare BIFF stream. NotWorkbook says what the file is instead ("zip archive",
-// "HTML", ...); Damaged says where the container is broken.
-Result<WorkbookStream> openWorkbookStream(std::span<const std::uint8_t> file);
-
 enum class EntryType : std::uint8_t { Empty = 0, Storage = 1, Stream = 2, Root = 5, Other = 0xFF };
 
 struct DirectoryEntry {
@@ -65,6 +55,9 @@ public:
     // ASCII letter case ignored; npos when there is none.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t findRootStream(std::u16string_view name) const;
+
+    // "stream \"Workbook\"", for messages.
+    std::string describeEntry(std::uint32_t entryIndex) const;
 
     // The bytes of the stream at `entryIndex`, from the FAT or the mini FAT.
     Result<StreamBytes> readStream(std::uint32_t entryIndex) const;

@@ -33,7 +33,8 @@ private:
 
 // Opens a file without blocking (a FIFO, device or socket named *.xls is
 // refused, and so is a directory), checks that it is a regular file, and
-// reads it whole. `path` is the platform's narrow path (bytes on POSIX).
+// reads it whole, unless its first bytes show binary data that no format
+// reads (NotWorkbook, and nothing more is read). `path` is the platform's narrow path (bytes on POSIX).
 Result<FileBytes> loadWorkbookFile(const std::string& path);
 
 }  // namespace sorvanek::xls

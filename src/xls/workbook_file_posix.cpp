@@ -1,6 +1,9 @@
 // loadWorkbookFile on POSIX systems; workbook_file_windows.cpp is the Windows one.
 #include "xls/workbook_file.h"
 
+#include <algorithm>
+#include <array>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -9,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "xls/file_format.h"
+
 namespace sorvanek::xls {
 
 namespace {
@@ -16,6 +21,20 @@ namespace {
 Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
 
 Error fromErrno(int error) { return cannotOpen(std::strerror(error)); }
+
+// Reads up to `size` bytes at the file's current position into `into`;
+// fewer only at the end of the file. -1 on a read error (errno says which).
+ssize_t readFully(int fd, std::uint8_t* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, into + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
 
 class FileDescriptor {
 public:
@@ -48,17 +67,26 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
     FileBytes file;
     if (info.st_size <= 0) return file;
     const auto size = static_cast<std::size_t>(info.st_size);
+
+    // The first bytes tell whether any format reads the file at all: binary
+    // data of any size (a 2 GB sparse file named .xls) costs one small read.
+    std::array<std::uint8_t, kFormatHeadSize> head{};
+    const ssize_t headSize = readFully(fd.get(), head.data(), std::min(size, head.size()));
+    if (headSize < 0) return fromErrno(errno);
+    const std::span<const std::uint8_t> headBytes(head.data(), static_cast<std::size_t>(headSize));
+    if (detectFileFormat(headBytes) == FileFormat::Unknown)
+        return makeError(ErrorKind::NotWorkbook, describeContent(headBytes));
+
     file.data_.reset(new (std::nothrow) std::uint8_t[size]);
     if (!file.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+    std::copy(headBytes.begin(), headBytes.end(), file.data_.get());
 
     // A file that shrinks while it is read gives what it still held.
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd.get(), file.data_.get() + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fromErrno(errno);
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    std::size_t done = headBytes.size();
+    if (done == head.size()) {
+        const ssize_t rest = readFully(fd.get(), file.data_.get() + done, size - done);
+        if (rest < 0) return fromErrno(errno);
+        done += static_cast<std::size_t>(rest);
     }
     file.size_ = done;
     return file;

@@ -1,10 +1,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 
 #include "text/wide_text_windows.h"
+#include "xls/file_format.h"
 #include "xls/wide_path_windows.h"
 #include "xls/workbook_file.h"
 
@@ -49,6 +51,20 @@ private:
 // ReadFile takes a 32-bit count.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
+// Reads up to `size` bytes at the file's current position into `into`;
+// fewer only at the end of the file. False on a read error.
+bool readFully(HANDLE file, std::uint8_t* into, std::size_t size, std::size_t& done) {
+    done = 0;
+    while (done < size) {
+        const auto chunk = static_cast<DWORD>(std::min(size - done, kLargestRead));
+        DWORD got = 0;
+        if (!ReadFile(file, into + done, chunk, &got, nullptr)) return false;
+        if (got == 0) break;
+        done += got;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The file is read into memory, not mapped: a view of a file on a network
@@ -76,17 +92,26 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
         if (fileSize > SIZE_MAX) return cannotOpen("not enough memory for " + std::to_string(fileSize) + " bytes");
     }
     const auto size = static_cast<std::size_t>(fileSize);
+
+    // The first bytes tell whether any format reads the file at all: binary
+    // data of any size costs one small read.
+    std::array<std::uint8_t, kFormatHeadSize> head{};
+    std::size_t headSize = 0;
+    if (!readFully(file.get(), head.data(), std::min(size, head.size()), headSize)) return fromLastError();
+    const std::span<const std::uint8_t> headBytes(head.data(), headSize);
+    if (detectFileFormat(headBytes) == FileFormat::Unknown)
+        return makeError(ErrorKind::NotWorkbook, describeContent(headBytes));
+
     bytes.data_.reset(new (std::nothrow) std::uint8_t[size]);
     if (!bytes.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+    std::copy(headBytes.begin(), headBytes.end(), bytes.data_.get());
 
     // A file that shrinks while it is read gives what it still held.
-    std::size_t done = 0;
-    while (done < size) {
-        const auto chunk = static_cast<DWORD>(std::min(size - done, kLargestRead));
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data_.get() + done, chunk, &got, nullptr)) return fromLastError();
-        if (got == 0) break;
-        done += got;
+    std::size_t done = headSize;
+    if (done == head.size()) {
+        std::size_t rest = 0;
+        if (!readFully(file.get(), bytes.data_.get() + done, size - done, rest)) return fromLastError();
+        done += rest;
     }
     bytes.size_ = done;
     return bytes;

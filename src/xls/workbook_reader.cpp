@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "xls/biff_opcodes.h"
-#include "xls/compound_file.h"
+#include "xls/biff_workbook.h"
+#include "xls/workbook_stream.h"
 #include "xls/record_context.h"
 #include "xls/workbook_decryption.h"
 #include "xls/workbook_globals.h"
@@ -97,7 +98,7 @@ std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGl
 
 }  // namespace
 
-std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink) {
+std::optional<Error> readBiffWorkbook(std::span<const std::uint8_t> file, CellSink& sink) {
     Result<WorkbookStream> opened = openWorkbookStream(file);
     if (!opened) return opened.error();
     const WorkbookStream& workbook = opened.value();

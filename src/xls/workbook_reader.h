@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "xls/cell.h"
 #include "xls/error.h"
@@ -56,10 +57,15 @@ public:
     virtual void fault(const Error&) {}
 };
 
-// Reads a whole workbook file held in memory: an OLE2 compound file with a
-// "Workbook" or "Book" stream, or a bare BIFF2-8 stream. Returns nothing when
-// the workbook was read (to its end, or until the sink stopped), the reason
+// Reads a whole workbook file held in memory, of any format that the
+// spreadsheet application opens under an .xls name, told by its content:
+// BIFF2-8 in an OLE2 compound file or bare, Office Open XML (.xlsx, .xlsm),
+// OpenDocument spreadsheets, SpreadsheetML 2003, HTML and text. `fileName`
+// (UTF-8, the name without its folder) names the one worksheet of the
+// formats that have no sheet names, HTML and text. Returns nothing when the
+// workbook was read (to its end, or until the sink stopped), the reason
 // when it cannot be examined at all.
-std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink);
+std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink,
+                                  std::string_view fileName = {});
 
 }  // namespace sorvanek::xls

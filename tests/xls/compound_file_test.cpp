@@ -1,4 +1,5 @@
 #include "xls/compound_file.h"
+#include "xls/workbook_stream.h"
 
 #include <gtest/gtest.h>
 

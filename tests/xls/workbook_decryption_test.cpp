@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "xls/compound_file.h"
+#include "xls/workbook_stream.h"
 #include "xls/filepass_record.h"
 #include "xls/record_reader.h"
 #include "xls/workbook_file.h"

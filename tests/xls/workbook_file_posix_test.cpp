@@ -134,5 +134,22 @@ TEST_F(WorkbookFileTest, BytesOutliveChangesToTheFile) {
     EXPECT_TRUE(got.value().bytes().empty());
 }
 
+// Binary data is told by its first bytes, and nothing more of it is read: a
+// sparse file of 64 GiB would not even fit in memory. A file that some
+// format reads is read whole, past its first bytes too.
+TEST_F(WorkbookFileTest, OnlyTheFirstBytesOfBinaryDataAreRead) {
+    const std::string sparse = write("sparse.xls", "");
+    fs::resize_file(sparse, std::uintmax_t{64} << 30);
+    auto got = loadWorkbookFile(sparse);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().kind, ErrorKind::NotWorkbook);
+    EXPECT_EQ(got.error().context, "unknown format");
+
+    const std::string longText = std::string(3 * 4096, 'a') + "\tend\n";
+    auto whole = loadWorkbookFile(write("long.xls", longText));
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(text(whole.value().bytes()), longText);
+}
+
 }  // namespace
 }  // namespace sorvanek::xls

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "xls/error.h"
+#include "xls/workbook_reader.h"
+
+namespace sorvanek::xls {
+
+// Reads a BIFF2-8 workbook: an OLE2 compound file with a "Workbook" or
+// "Book" stream, or a bare BIFF stream.
+std::optional<Error> readBiffWorkbook(std::span<const std::uint8_t> file, CellSink& sink);
+
+}  // namespace sorvanek::xls

@@ -1,0 +1,394 @@
+#include "xls/ooxml/xlsx_workbook.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xls/number_format.h"
+#include "xls/ooxml/package_relationships.h"
+#include "xls/sheet_passes.h"
+#include "xls/value_parsing.h"
+#include "xls/xml/xml_reader.h"
+
+namespace sorvanek::xls::ooxml {
+namespace {
+
+using xml::XmlReader;
+using Node = XmlReader::Node;
+
+constexpr std::uint32_t kMaxRow = 1u << 20;  // the format's grid: 1,048,576 rows
+constexpr std::uint32_t kMaxCol = 1u << 14;  // and 16,384 columns
+
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+bool isTrue(std::string_view v) { return v == "1" || v == "true" || v == "on"; }
+
+std::optional<std::uint32_t> parseIndex(std::string_view v) {
+    std::uint32_t n = 0;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (error != std::errc() || end != v.data() + v.size()) return std::nullopt;
+    return n;
+}
+
+// "B12" -> row 11, column 1; nothing for anything else.
+bool parseCellRef(std::string_view ref, std::uint32_t& row, std::uint32_t& col) {
+    std::size_t i = 0;
+    std::uint32_t c = 0;
+    while (i < ref.size() && i < 3) {
+        char ch = ref[i];
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+        if (ch < 'A' || ch > 'Z') break;
+        c = c * 26 + static_cast<std::uint32_t>(ch - 'A' + 1);
+        ++i;
+    }
+    if (i == 0) return false;
+    if (i < ref.size() && ref[i] == '$') ++i;
+    const auto r = parseIndex(ref.substr(i));
+    if (!r || *r == 0 || *r > kMaxRow || c > kMaxCol) return false;
+    row = *r - 1;
+    col = c - 1;
+    return true;
+}
+
+// The text of a string item (<si>, <is>): its <t> elements joined, rich-text
+// runs included, phonetic runs (<rPh>) left out.
+class StringItem {
+public:
+    // Called for each node inside the item; `depth` is the reader's depth.
+    void take(const XmlReader& r, Node node) {
+        if (node == Node::StartElement) {
+            if (r.localName() == "rPh") ++phonetic_;
+            if (r.localName() == "t" && phonetic_ == 0) inText_ = true;
+        } else if (node == Node::EndElement) {
+            if (r.localName() == "rPh" && phonetic_ > 0) --phonetic_;
+            if (r.localName() == "t") inText_ = false;
+        } else if (node == Node::Text && inText_) {
+            text_.append(r.text());
+        }
+    }
+    std::string& text() { return text_; }
+    void clear() {
+        text_.clear();
+        phonetic_ = 0;
+        inText_ = false;
+    }
+
+private:
+    std::string text_;
+    int phonetic_ = 0;
+    bool inText_ = false;
+};
+
+struct SharedStrings {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> items;  // offset, length in `text`
+};
+
+std::optional<std::string> readSharedStrings(std::string_view doc, SharedStrings& out) {
+    XmlReader r(doc);
+    StringItem item;
+    bool inItem = false;
+    for (Node node = r.next(); node != Node::End; node = r.next()) {
+        if (node == Node::Error) return r.error();
+        if (node == Node::StartElement && r.localName() == "si" && !inItem) {
+            inItem = true;
+            item.clear();
+            continue;
+        }
+        if (node == Node::EndElement && r.localName() == "si" && inItem) {
+            inItem = false;
+            out.items.emplace_back(out.text.size(), item.text().size());
+            out.text.append(item.text());
+            continue;
+        }
+        if (inItem) item.take(r, node);
+    }
+    return std::nullopt;
+}
+
+// Which cell formats (xf entries of cellXfs, by position) show dates.
+std::vector<bool> readDateStyles(std::string_view doc) {
+    XmlReader r(doc);
+    std::vector<std::pair<std::uint32_t, bool>> custom;  // numFmtId, is a date
+    std::vector<bool> xfIsDate;
+    bool inCellXfs = false;
+    for (Node node = r.next(); node != Node::End && node != Node::Error; node = r.next()) {
+        if (node == Node::StartElement) {
+            const std::string_view name = r.localName();
+            if (name == "numFmt") {
+                if (auto id = parseIndex(r.attribute("numFmtId")))
+                    custom.emplace_back(*id, isDateFormatString(r.attribute("formatCode")));
+            } else if (name == "cellXfs") {
+                inCellXfs = true;
+            } else if (name == "xf" && inCellXfs) {
+                const std::optional<std::uint32_t> id = parseIndex(r.attribute("numFmtId", "0"));
+                bool date = false;
+                if (id) {
+                    bool found = false;
+                    for (const auto& [customId, customDate] : custom) {
+                        if (customId == *id) {
+                            date = customDate;
+                            found = true;
+                        }
+                    }
+                    if (!found && *id <= 0xFFFF) date = isBuiltInDateFormat(static_cast<std::uint16_t>(*id));
+                }
+                xfIsDate.push_back(date);
+            }
+        } else if (node == Node::EndElement && r.localName() == "cellXfs") {
+            inCellXfs = false;
+        }
+    }
+    return xfIsDate;
+}
+
+struct WorkbookContext {
+    const SharedStrings* strings = nullptr;
+    const std::vector<bool>* dateStyles = nullptr;
+    bool date1904 = false;
+};
+
+// One pass over a worksheet part's sheetData.
+std::optional<std::string> parseSheet(std::string_view doc, const WorkbookContext& context, CellVisitor& visitor) {
+    XmlReader r(doc);
+    std::uint32_t row = 0;
+    bool anyRow = false;
+    std::uint32_t nextCol = 0;
+    // The cell being read.
+    bool inCell = false;
+    std::uint32_t cellRow = 0, cellCol = 0;
+    std::string type;
+    std::uint32_t style = 0;
+    std::string value;
+    bool inValue = false;
+    bool hasValue = false;
+    bool inInline = false;
+    StringItem inlineText;
+    bool inSheetData = false;
+
+    for (Node node = r.next(); node != Node::End; node = r.next()) {
+        if (node == Node::Error) return r.error() + " (at byte " + std::to_string(r.offset()) + ")";
+        if (node == Node::StartElement) {
+            const std::string_view name = r.localName();
+            if (inInline) {
+                inlineText.take(r, node);
+            } else if (name == "c" && inSheetData) {
+                inCell = true;
+                if (!parseCellRef(r.attribute("r"), cellRow, cellCol)) {
+                    cellRow = row;
+                    cellCol = nextCol;
+                }
+                type = r.attribute("t", "n");
+                style = parseIndex(r.attribute("s", "0")).value_or(0);
+                value.clear();
+                hasValue = false;
+                inlineText.clear();
+            } else if (name == "v" && inCell) {
+                inValue = true;
+                hasValue = true;
+            } else if (name == "is" && inCell) {
+                inInline = true;
+                hasValue = true;
+            } else if (name == "row" && inSheetData) {
+                const auto given = parseIndex(r.attribute("r"));
+                row = given && *given > 0 && *given <= kMaxRow ? *given - 1 : (anyRow ? row + 1 : 0);
+                anyRow = true;
+                nextCol = 0;
+            } else if (name == "sheetData") {
+                inSheetData = true;
+            }
+        } else if (node == Node::EndElement) {
+            const std::string_view name = r.localName();
+            if (inInline) {
+                if (name == "is") {
+                    inInline = false;
+                } else {
+                    inlineText.take(r, node);
+                }
+            } else if (name == "v") {
+                inValue = false;
+            } else if (name == "c" && inCell) {
+                inCell = false;
+                nextCol = cellCol + 1;
+                row = cellRow;
+                Cell cell;
+                bool present = false;
+                if (type == "s") {
+                    const auto index = parseIndex(value);
+                    if (index && *index < context.strings->items.size()) {
+                        const auto [offset, length] = context.strings->items[*index];
+                        cell.text = std::string_view(context.strings->text).substr(offset, length);
+                        cell.sharedString = *index;
+                        present = !cell.text.empty();
+                    }
+                } else if (type == "inlineStr") {
+                    cell.text = inlineText.text();
+                    present = !cell.text.empty();
+                } else if (type == "str") {
+                    cell.text = value;
+                    present = !cell.text.empty();
+                } else if (type == "b") {
+                    cell.kind = CellKind::Boolean;
+                    cell.boolean = isTrue(value);
+                    present = hasValue && !value.empty();
+                } else if (type == "e") {
+                    if (const auto code = errorCodeFromText(value)) {
+                        cell.kind = CellKind::Error;
+                        cell.errorCode = *code;
+                        present = true;
+                    } else {
+                        cell.text = value;
+                        present = !value.empty();
+                    }
+                } else if (type == "d") {
+                    if (const auto serial = dateSerialFromIso(value, context.date1904)) {
+                        cell.kind = CellKind::Date;
+                        cell.number = *serial;
+                        cell.date1904 = context.date1904;
+                        present = true;
+                    } else {
+                        cell.text = value;
+                        present = !value.empty();
+                    }
+                } else if (const auto number = parseNumber(value)) {
+                    const bool date = style < context.dateStyles->size() && (*context.dateStyles)[style];
+                    cell.kind = date ? CellKind::Date : CellKind::Number;
+                    cell.number = *number;
+                    cell.date1904 = context.date1904;
+                    present = true;
+                }
+                cell.row = cellRow;
+                cell.col = cellCol;
+                if (visitor.visit(cellRow, cellCol, present ? &cell : nullptr) == Flow::Stop) return std::nullopt;
+            } else if (name == "sheetData") {
+                inSheetData = false;
+            }
+        } else if (node == Node::Text) {
+            if (inInline) {
+                inlineText.take(r, node);
+            } else if (inValue) {
+                value.append(r.text());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+struct SheetEntry {
+    std::string name;
+    Visibility visibility = Visibility::Visible;
+    std::string relationship;
+};
+
+struct WorkbookPart {
+    bool date1904 = false;
+    std::vector<SheetEntry> sheets;
+};
+
+std::optional<std::string> readWorkbookPart(std::string_view doc, WorkbookPart& out) {
+    XmlReader r(doc);
+    for (Node node = r.next(); node != Node::End; node = r.next()) {
+        if (node == Node::Error) return r.error();
+        if (node != Node::StartElement) continue;
+        if (r.localName() == "workbookPr") {
+            out.date1904 = isTrue(r.attribute("date1904"));
+        } else if (r.localName() == "sheet") {
+            SheetEntry e;
+            e.name = r.attribute("name");
+            const std::string_view state = r.attribute("state");
+            e.visibility = state == "hidden"       ? Visibility::Hidden
+                           : state == "veryHidden" ? Visibility::VeryHidden
+                                                   : Visibility::Visible;
+            e.relationship = r.attribute("id");
+            out.sheets.push_back(std::move(e));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool isXlsxPackage(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
+    if (archive.find("xl/workbook.xml") != nullptr) return true;
+    const std::optional<std::string> main = officeDocumentPart(archive, budget);
+    return main && archive.find(*main) != nullptr && main->ends_with(".xml");
+}
+
+std::optional<Error> readXlsxWorkbook(const zip::ZipArchive& archive, zip::InflateBudget& budget, CellSink& sink) {
+    const std::string workbookName = officeDocumentPart(archive, budget).value_or("xl/workbook.xml");
+    const zip::ZipEntry* workbookEntry = archive.find(workbookName);
+    if (workbookEntry == nullptr) return makeError(ErrorKind::Damaged, "no workbook part " + workbookName);
+    auto workbookBytes = archive.read(*workbookEntry, budget);
+    if (!workbookBytes) return workbookBytes.error();
+    WorkbookPart workbook;
+    if (auto fault = readWorkbookPart(asText(workbookBytes.value()), workbook))
+        return makeError(ErrorKind::Damaged, workbookName + ": " + *fault);
+    const Relationships rels = readPartRelationships(archive, workbookName, budget);
+
+    SharedStrings strings;
+    std::vector<bool> dateStyles;
+    auto readPart = [&](std::string_view type, std::string_view fallback) -> std::optional<std::vector<std::uint8_t>> {
+        const std::optional<std::string> named = rels.targetOfType(type);
+        const std::string name = named.value_or(std::string(fallback));
+        const zip::ZipEntry* entry = archive.find(name);
+        if (entry == nullptr) {
+            // Named but gone, or maybe lost with the end of a cut archive.
+            if (named || archive.recovered())
+                sink.fault(makeError(ErrorKind::Damaged, name + ": the part is missing"));
+            return std::nullopt;
+        }
+        auto bytes = archive.read(*entry, budget);
+        if (!bytes) {
+            sink.fault(bytes.error());
+            return std::nullopt;
+        }
+        return std::move(bytes).value();
+    };
+    if (auto bytes = readPart("/sharedStrings", "xl/sharedStrings.xml")) {
+        if (auto fault = readSharedStrings(asText(*bytes), strings))
+            sink.fault(makeError(ErrorKind::Damaged, "shared strings: " + *fault));
+    }
+    if (auto bytes = readPart("/styles", "xl/styles.xml")) dateStyles = readDateStyles(asText(*bytes));
+
+    WorkbookInfo info;
+    info.date1904 = workbook.date1904;
+    info.sharedStringCount = static_cast<std::uint32_t>(strings.items.size());
+    if (sink.beginWorkbook(info) == Flow::Stop) return std::nullopt;
+
+    const WorkbookContext context{&strings, &dateStyles, workbook.date1904};
+    SheetTally tally;
+    for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+        const SheetEntry& entry = workbook.sheets[i];
+        const Relationship* rel = rels.byId(entry.relationship);
+        // Chart, dialog and macro sheets are no worksheets; a sheet without
+        // a relationship is taken for one, as its part may still be there.
+        if (rel != nullptr && !rel->type.ends_with("/worksheet")) continue;
+        const std::string partName =
+            rel != nullptr ? rel->target : "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        const std::string where = "sheet " + std::to_string(i + 1) + " (" + partName + ")";
+        const zip::ZipEntry* part = archive.find(partName);
+        if (part == nullptr) {
+            sink.fault(makeError(ErrorKind::Damaged, where + ": the part is missing"));
+            tally.add(SheetPassOutcome::Unreadable);
+            continue;
+        }
+        auto bytes = archive.read(*part, budget);
+        if (!bytes) {
+            sink.fault(makeError(bytes.error().kind, where + ": " + bytes.error().context));
+            tally.add(SheetPassOutcome::Unreadable);
+            continue;
+        }
+        const std::string_view doc = asText(bytes.value());
+        const SheetInfo sheet{tally.reported(), entry.name, entry.visibility};
+        const SheetPassOutcome outcome = readSheetInTwoPasses(
+            sheet, where, [&](CellVisitor& visitor) { return parseSheet(doc, context, visitor); }, sink);
+        if (outcome == SheetPassOutcome::Stopped) return std::nullopt;
+        tally.add(outcome);
+    }
+    return tally.verdict();
+}
+
+}  // namespace sorvanek::xls::ooxml

@@ -1,0 +1,223 @@
+// Workbooks of the formats other than BIFF, read through the same front
+// door, sink and text rules as BIFF.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "xls/workbook_reader.h"
+
+namespace sorvanek::xls {
+namespace {
+
+std::vector<std::uint8_t> fixture(const std::string& name) { return testing::fixtureData(name); }
+
+std::string cellRef(std::uint32_t row, std::uint32_t col) {
+    std::string name;
+    for (std::uint32_t c = col + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return name + std::to_string(row + 1);
+}
+
+// Sheets with their used range, cells as REF=text (line breaks and tabs
+// escaped), and faults, one line each; checks the order promises on the way.
+class Transcript final : public CellSink {
+public:
+    Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
+        text += "[" + sheet.name + "]";
+        if (sheet.visibility == Visibility::Hidden) text += " (hidden)";
+        if (sheet.visibility == Visibility::VeryHidden) text += " (very hidden)";
+        text += range.empty() ? std::string(" empty\n")
+                              : " " + cellRef(range.firstRow, range.firstCol) + ":" +
+                                    cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1) +
+                                    "\n";
+        EXPECT_EQ(sheet.index, sheets++);
+        range_ = range;
+        last_ = -1;
+        return Flow::Continue;
+    }
+    Flow cell(const Cell& cell) override {
+        const std::int64_t place = std::int64_t{cell.row} * 100000 + cell.col;
+        EXPECT_GT(place, last_) << "cells out of order at " << cellRef(cell.row, cell.col);
+        EXPECT_TRUE(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount &&
+                    cell.col >= range_.firstCol && cell.col - range_.firstCol < range_.colCount)
+            << cellRef(cell.row, cell.col) << " outside the used range";
+        last_ = place;
+        text += cellRef(cell.row, cell.col) + "=";
+        for (char c : cellText(cell)) {
+            if (c == '\n') {
+                text += "\\n";
+            } else if (c == '\t') {
+                text += "\\t";
+            } else {
+                text += c;
+            }
+        }
+        text += "\n";
+        return Flow::Continue;
+    }
+    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
+    void fault(const Error& error) override { faults += error.message() + "\n"; }
+
+    std::string text;
+    std::string faults;
+    std::uint32_t sheets = 0;
+
+private:
+    UsedRange range_;
+    std::int64_t last_ = -1;
+};
+
+struct Outcome {
+    Transcript transcript;
+    std::optional<Error> error;
+};
+
+Outcome read(const std::string& name, std::string_view fileName = {}) {
+    Outcome out;
+    out.error = readWorkbook(fixture(name), out.transcript, fileName.empty() ? std::string_view(name) : fileName);
+    return out;
+}
+
+// The BIFF fixtures lo-biff8.xls and gnumeric-*.xls come from this source too.
+const char* const kLibreOffice =
+    "[Formulas] A1:B7\n"
+    "A1=number\nB1=5\nA2=string\nB2=foobar\nA3=boolean\nB3=True\nA4=div0\nB4=#DIV/0!\nA5=na\nB5=#N/A\n"
+    "A6=empty\nA7=sum\nB7=5.5\n"
+    "[Formats] A1:B6\n"
+    "A1=date\nB1=2024/2/29\nA2=datetime\nB2=2023/12/31 23:59:59\nA3=percent\nB3=0.25\nA4=chinese\nB4=中文文本\n"
+    "A5=decimal\nB5=3.14159\nA6=negative\nB6=-42\n"
+    "[Hidden] (hidden) A1:A1\nA1=secret in hidden sheet\n";
+
+// What openpyxl and SheetJS write of one model (make_format_fixtures.py).
+const char* const kModel =
+    "[Text] A1:B3\n"
+    "A1=Hello\nB1=你好，世界\nA2=line one\\nline two\nB2=tab\\there\nA3=a & b < c\nB3=  padded  \n"
+    "[Numbers] A1:B3\nA1=42\nB1=-7\nA2=3.14159\nB2=1E+20\nA3=0.3\nB3=123456789012345\n"
+    "[Dates] A1:A2\nA1=2024/2/29\nA2=2023/12/31 23:59:59\n"
+    "[Flags] A1:B1\nA1=True\nB1=False\n"
+    "[Hidden] (hidden) A1:A1\nA1=secret in hidden sheet\n"
+    "[Offset] C2:C2\nC2=block start\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
+    // openpyxl's sheet Text holds a formula without a cached value (A4: an
+    // empty cell, but in the used range) and Flags an error cell.
+    const std::string openpyxl =
+        replaced(replaced(kModel, "[Text] A1:B3", "[Text] A1:B4"), "[Flags] A1:B1\nA1=True\nB1=False\n",
+                 "[Flags] A1:C1\nA1=True\nB1=False\nC1=#N/A\n");
+    const struct {
+        const char* fixture;
+        std::string transcript;
+    } cases[] = {
+        {"lo-xlsx.xls", kLibreOffice},
+        {"openpyxl-basic.xls", openpyxl},
+        {"sheetjs-xlsx.xls", kModel},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = read(c.fixture);
+        EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
+        EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
+        EXPECT_EQ(got.transcript.faults, "") << c.fixture;
+    }
+}
+
+std::string withoutSheet(std::string transcript, const std::string& header) {
+    const std::size_t begin = transcript.find(header);
+    const std::size_t end = transcript.find("\n[", begin + 1);
+    return transcript.erase(begin, end - begin + 1);
+}
+
+std::string withSheet(std::string transcript, const std::string& header, const std::string& section) {
+    const std::size_t begin = transcript.find(header);
+    const std::size_t end = transcript.find("\n[", begin + 1);
+    return transcript.replace(begin, end - begin + 1, section);
+}
+
+// Each damaged copy of lo-xlsx.xls loses its broken part only; no DTD is
+// read, no entity expanded, nothing fetched.
+TEST(WorkbookFormats, HostilePartsCostOnlyThemselves) {
+    const struct {
+        const char* fixture;
+        std::string transcript;
+        std::string faults;
+    } cases[] = {
+        {"lo-xlsx-zip-bomb.xls", withoutSheet(kLibreOffice, "[Formats]"),
+         "damaged: sheet 2 (xl/worksheets/sheet2.xml): zip entry \"xl/worksheets/sheet2.xml\" inflates to "},
+        {"lo-xlsx-external-entity.xls",
+         withSheet(kLibreOffice, "[Formats]", "[Formats] A1:A1\nA1=before &xxe;&remote; after\n"), ""},
+        {"lo-xlsx-billion-laughs.xls", withSheet(kLibreOffice, "[Formats]", "[Formats] A1:A1\nA1=&lol9;\n"), ""},
+        {"lo-xlsx-endless-nesting.xls", withSheet(kLibreOffice, "[Formats]", "[Formats] A1:A1\nA1=deep\n"),
+         "damaged: sheet 2 (xl/worksheets/sheet2.xml): elements nested deeper than 256"},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = read(c.fixture);
+        EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
+        EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
+        EXPECT_EQ(got.transcript.faults.substr(0, c.faults.size()), c.faults) << c.fixture;
+        if (c.faults.empty()) {
+            EXPECT_EQ(got.transcript.faults, "") << c.fixture;
+        }
+    }
+}
+
+// Cut at two thirds: the central directory and the shared strings are gone;
+// the worksheet parts before the cut are found by their local headers.
+TEST(WorkbookFormats, TruncatedZipGivesThePartsBeforeTheCut) {
+    const Outcome got = read("lo-xlsx-truncated.xls");
+    ASSERT_FALSE(got.error) << got.error->message();
+    EXPECT_EQ(got.transcript.text,
+              "[Formulas] A1:B7\nB1=5\nB2=foobar\nB3=True\nB4=#DIV/0!\nB5=#N/A\nB7=5.5\n"
+              "[Formats] A1:B6\nB1=2024/2/29\nB2=2023/12/31 23:59:59\nB3=0.25\nB5=3.14159\nB6=-42\n"
+              "[Hidden] (hidden) A1:A1\n");
+    EXPECT_EQ(got.transcript.faults,
+              "damaged: the zip directory is missing: parts found by their local headers\n"
+              "damaged: xl/sharedStrings.xml: the part is missing\n");
+}
+
+TEST(WorkbookFormats, ForeignContentIsNoWorkbook) {
+    for (const char* name : {"not-a-workbook-zip.xls", "empty.xls"}) {
+        const Outcome got = read(name);
+        ASSERT_TRUE(got.error) << name;
+        EXPECT_EQ(got.error->kind, ErrorKind::NotWorkbook) << name << ": " << got.error->message();
+    }
+}
+
+// Stop at the first cell of the second sheet: nothing more is reported.
+TEST(WorkbookFormats, StopEndsTheReadAtOnce) {
+    class StopAtSecondSheet final : public CellSink {
+    public:
+        Flow beginSheet(const SheetInfo& sheet, const UsedRange&) override {
+            sheet_ = sheet.index;
+            return Flow::Continue;
+        }
+        Flow cell(const Cell&) override {
+            ++cells;
+            return sheet_ == 1 ? Flow::Stop : Flow::Continue;
+        }
+        Flow endSheet(const SheetInfo&) override {
+            ++ends;
+            return Flow::Continue;
+        }
+        int cells = 0;
+        int ends = 0;
+
+    private:
+        std::uint32_t sheet_ = 0;
+    };
+    for (const char* name : {"lo-xlsx.xls"}) {
+        StopAtSecondSheet sink;
+        EXPECT_FALSE(readWorkbook(fixture(name), sink, name)) << name;
+        EXPECT_EQ(sink.cells, 14) << name;  // 13 cells of Formulas, the first of Formats
+        EXPECT_EQ(sink.ends, 1) << name;
+    }
+}
+
+}  // namespace
+}  // namespace sorvanek::xls
