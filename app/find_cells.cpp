@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "xls/workbook_file.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_file.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::app {
 namespace {
@@ -106,8 +106,6 @@ public:
         out_.lineDone();
         return xls::Flow::Continue;
     }
-
-    xls::Flow endSheet(const xls::SheetInfo&) override { return xls::Flow::Continue; }
 
 private:
     Output& out_;

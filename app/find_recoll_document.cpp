@@ -6,10 +6,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "sorvanek/xls/workbook_file.h"
+#include "sorvanek/xls/workbook_reader.h"
 #include "text/text_folder.h"
 #include "text/utf8.h"
-#include "xls/workbook_file.h"
-#include "xls/workbook_reader.h"
 
 namespace sorvanek::app {
 namespace {
@@ -90,8 +90,6 @@ public:
         if (!sameAsAsciiLowerCase(text_, folded_)) appendLine(folded_);
         return xls::Flow::Continue;
     }
-
-    xls::Flow endSheet(const xls::SheetInfo&) override { return xls::Flow::Continue; }
 
     const std::string& sheetNames() const { return sheetNames_; }
 

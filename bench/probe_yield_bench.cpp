@@ -19,7 +19,7 @@
 #include "../app/find_console_window.h"
 #include "search/cell_matcher.h"
 #include "search/workbook_probe.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace {
 
@@ -72,12 +72,10 @@ public:
 class DroppingSink final : public xls::CellSink {
 public:
     std::uint64_t cells = 0;
-    xls::Flow beginSheet(const xls::SheetInfo&, const xls::UsedRange&) override { return xls::Flow::Continue; }
     xls::Flow cell(const xls::Cell&) override {
         ++cells;
         return xls::Flow::Continue;
     }
-    xls::Flow endSheet(const xls::SheetInfo&) override { return xls::Flow::Continue; }
 };
 
 struct Workbook {
@@ -121,7 +119,7 @@ Figures measure(const std::vector<Workbook>& workbooks, const std::string& keywo
     CellMatcher matcher;
     for (const Workbook& workbook : workbooks) {
         DroppingSink sink;
-        xls::readWorkbook(workbook.bytes, sink);
+        static_cast<void>(xls::readWorkbook(workbook.bytes, sink));
         figures.cells += sink.cells;
         CountingYieldWindow counting(keyword);
         sorvanek::search::probeWorkbook(workbook.bytes, counting, matcher);
@@ -129,7 +127,7 @@ Figures measure(const std::vector<Workbook>& workbooks, const std::string& keywo
     }
     figures.reader = medianMilliseconds(workbooks, [](const Workbook& workbook) {
         DroppingSink sink;
-        xls::readWorkbook(workbook.bytes, sink);
+        static_cast<void>(xls::readWorkbook(workbook.bytes, sink));
     });
     NullYieldWindow nullWindow(keyword);
     figures.nullYield = medianMilliseconds(

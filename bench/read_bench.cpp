@@ -20,9 +20,9 @@
 #include <system_error>
 #include <vector>
 
-#include "xls/cell.h"
-#include "xls/workbook_file.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/cell.h"
+#include "sorvanek/xls/workbook_file.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace {
 
@@ -61,7 +61,6 @@ std::vector<std::string> workbookPaths(const std::vector<std::string>& roots) {
 // (a): every cell's text.
 class FullRead final : public CellSink {
 public:
-    Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
     Flow cell(const Cell& cell) override {
         text_.clear();
         appendCellText(cell, text_);
@@ -69,7 +68,6 @@ public:
         textBytes += text_.size();
         return Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
 
     std::uint64_t cells = 0;
     std::uint64_t textBytes = 0;
@@ -83,7 +81,6 @@ class FirstMatch final : public CellSink {
 public:
     explicit FirstMatch(std::string_view keyword) : keyword_(keyword) {}
 
-    Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
     Flow cell(const Cell& cell) override {
         text_.clear();
         appendCellText(cell, text_);
@@ -92,7 +89,6 @@ public:
         found = true;
         return Flow::Stop;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
 
     std::uint64_t cells = 0;
     bool found = false;
@@ -115,7 +111,7 @@ Pass timePass(const std::vector<FileBytes>& files, MakeSink makeSink) {
     const auto start = std::chrono::steady_clock::now();
     for (const FileBytes& file : files) {
         Sink sink = makeSink();
-        readWorkbook(file.bytes(), sink);
+        static_cast<void>(readWorkbook(file.bytes(), sink));  // unreadable files are timed too
         pass.cells += sink.cells;
         if constexpr (requires { sink.found; }) pass.matches += sink.found ? 1 : 0;
         if constexpr (requires { sink.textBytes; }) pass.textBytes += sink.textBytes;
@@ -173,9 +169,7 @@ int main(int argc, char** argv) {
             continue;
         }
         struct Check final : CellSink {
-            Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
             Flow cell(const Cell&) override { return Flow::Continue; }
-            Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
         } check;
         if (readWorkbook(file.value().bytes(), check)) ++unreadable;
         bytes += file.value().bytes().size();

@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "xls/cell.h"
-#include "xls/error.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/cell.h"
+#include "sorvanek/xls/error.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace {
 
@@ -48,7 +48,6 @@ public:
         return Flow::Continue;
     }
 
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
 
     void fault(const Error& error) override { text_ = error.message(); }
 

@@ -2,9 +2,8 @@
 
 #include <string_view>
 
+#include "sorvanek/xls/cell.h"
 #include "text/ascii.h"
-#include "xls/date_text.h"
-#include "xls/number_text.h"
 
 namespace sorvanek::search {
 

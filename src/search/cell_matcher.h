@@ -6,7 +6,7 @@
 
 #include "search/keyword_source.h"
 #include "text/folded_needle.h"
-#include "xls/cell.h"
+#include "sorvanek/xls/cell.h"
 
 namespace sorvanek::search {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::search {
 

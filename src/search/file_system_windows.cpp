@@ -2,7 +2,7 @@
 
 #include "search/loaded_file.h"
 #include "text/wide_text_windows.h"
-#include "xls/wide_path_windows.h"
+#include "sorvanek/xls/wide_path_windows.h"
 
 namespace sorvanek::search {
 

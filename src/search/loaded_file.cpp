@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "xls/workbook_file.h"
+#include "sorvanek/xls/workbook_file.h"
 
 namespace sorvanek::search {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "search/file_system.h"
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::search {
 

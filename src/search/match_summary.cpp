@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "text/utf8.h"
-#include "xls/cell_reference.h"
+#include "sorvanek/xls/cell_reference.h"
 
 namespace sorvanek::search {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::search {
 

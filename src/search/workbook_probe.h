@@ -8,7 +8,7 @@
 
 #include "search/cell_matcher.h"
 #include "search/search_window.h"
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::search {
 

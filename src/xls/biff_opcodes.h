@@ -29,6 +29,13 @@ inline constexpr std::uint16_t kBoundSheet = 0x0085;
 inline constexpr std::uint16_t kSheetHeader4 = 0x008F;  // BIFF4 workbooks: name of the sheet that follows
 inline constexpr std::uint16_t kSst = 0x00FC;
 
+// Left unencrypted in an encrypted stream
+inline constexpr std::uint16_t kInterfaceHdr = 0x00E1;
+inline constexpr std::uint16_t kRrdHead = 0x0138;
+inline constexpr std::uint16_t kUsrExcl = 0x0194;
+inline constexpr std::uint16_t kFileLock = 0x0195;
+inline constexpr std::uint16_t kRrdInfo = 0x0196;
+
 // Worksheets
 inline constexpr std::uint16_t kWsBool = 0x0081;
 inline constexpr std::uint16_t kIxfe2 = 0x0044;  // BIFF2: XF index of the next cell beyond 62

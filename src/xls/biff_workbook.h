@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "xls/error.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/error.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 

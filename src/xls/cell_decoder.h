@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "xls/byte_cursor.h"
-#include "xls/cell.h"
+#include "sorvanek/xls/cell.h"
 #include "xls/continued_record.h"
 #include "xls/record_reader.h"
 #include "xls/workbook_globals.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 

@@ -1,4 +1,4 @@
-#include "xls/cell_reference.h"
+#include "sorvanek/xls/cell_reference.h"
 
 namespace sorvanek::xls {
 

@@ -1,4 +1,4 @@
-#include "xls/cell.h"
+#include "sorvanek/xls/cell.h"
 
 #include "xls/date_text.h"
 #include "xls/number_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 

@@ -1,5 +1,7 @@
 #include "xls/date_text.h"
 
+#include "sorvanek/xls/cell.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -9,10 +9,7 @@ namespace sorvanek::xls {
 // rounded to the nearest second. The 1900 system keeps the leap day that
 // never was (serial 60 is 1900/2/29); in the 1904 system 0 is 1904/1/1.
 // Returns false, appending nothing, for a serial that names no date: negative,
-// not finite, or after 9999/12/31.
+// not finite, or after 9999/12/31 (namesDate in sorvanek/xls/cell.h).
 bool appendDateText(double serial, bool date1904, std::string& out);
-
-// Whether appendDateText writes a date for the serial.
-bool namesDate(double serial, bool date1904);
 
 }  // namespace sorvanek::xls

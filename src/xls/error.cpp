@@ -1,4 +1,4 @@
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 

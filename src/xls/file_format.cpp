@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/ascii.h"
+#include "xls/biff_opcodes.h"
 #include "xls/byte_cursor.h"
 
 namespace sorvanek::xls {
@@ -21,7 +22,7 @@ bool startsWithBiffBof(std::span<const std::uint8_t> bytes) {
     ByteCursor c(bytes);
     const std::uint16_t id = c.u16();
     const std::uint16_t length = c.u16();
-    const bool bof = id == 0x0009 || id == 0x0209 || id == 0x0409 || id == 0x0809;
+    const bool bof = id == opcode::kBof2 || id == opcode::kBof3 || id == opcode::kBof4 || id == opcode::kBof;
     return c.ok() && bof && length >= 4 && length <= 20 && c.has(length);
 }
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <variant>
 
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 

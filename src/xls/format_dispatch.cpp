@@ -3,7 +3,7 @@
 #include "xls/biff_workbook.h"
 #include "xls/file_format.h"
 #include "xls/ooxml/xlsx_workbook.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls {

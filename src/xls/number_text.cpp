@@ -1,5 +1,7 @@
 #include "xls/number_text.h"
 
+#include "sorvanek/xls/cell.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>

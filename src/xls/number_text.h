@@ -9,8 +9,4 @@ namespace sorvanek::xls {
 // ("1E+20", "1.5E-07") where %G chooses it. Minus zero is written "0".
 void appendNumberText(double value, std::string& out);
 
-// Whether appendNumberText writes `value` as an integer: digits alone, after
-// a minus sign for a negative value (zero, and integers below 10^15).
-bool isWrittenAsInteger(double value);
-
 }  // namespace sorvanek::xls

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "xls/cell.h"
-#include "xls/error.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/cell.h"
+#include "sorvanek/xls/error.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 

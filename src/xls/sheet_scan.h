@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <span>
 
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "xls/cell.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/cell.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 
@@ -15,9 +15,7 @@ namespace sorvanek::xls {
 // size of the file; in-order sheets never come here.
 class SortedCells final : public CellSink {
 public:
-    Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
     Flow cell(const Cell& cell) override;
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
 
     // Sorts and hands every held cell to `sink`; answers the sink's Flow.
     Flow replay(CellSink& sink);

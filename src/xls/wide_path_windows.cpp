@@ -1,4 +1,4 @@
-#include "xls/wide_path_windows.h"
+#include "sorvanek/xls/wide_path_windows.h"
 
 #include <windows.h>
 

@@ -23,21 +23,15 @@ constexpr std::size_t kSheetOffsetSize = 4;  // BOUNDSHEET's offset of the sheet
 
 // Records that the application must read before it knows the password, or
 // that tell other users who holds the file.
-constexpr std::uint16_t kInterfaceHdr = 0x00E1;
-constexpr std::uint16_t kRrdHead = 0x0138;
-constexpr std::uint16_t kUsrExcl = 0x0194;
-constexpr std::uint16_t kFileLock = 0x0195;
-constexpr std::uint16_t kRrdInfo = 0x0196;
-
 bool staysClear(std::uint16_t opcode) {
     switch (opcode) {
         case opcode::kBof:
         case opcode::kFilePass:
-        case kInterfaceHdr:
-        case kRrdHead:
-        case kUsrExcl:
-        case kFileLock:
-        case kRrdInfo: return true;
+        case opcode::kInterfaceHdr:
+        case opcode::kRrdHead:
+        case opcode::kUsrExcl:
+        case opcode::kFileLock:
+        case opcode::kRrdInfo: return true;
         default: return false;
     }
 }

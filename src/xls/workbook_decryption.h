@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 

@@ -1,5 +1,5 @@
 // loadWorkbookFile on POSIX systems; workbook_file_windows.cpp is the Windows one.
-#include "xls/workbook_file.h"
+#include "sorvanek/xls/workbook_file.h"
 
 #include <algorithm>
 #include <array>

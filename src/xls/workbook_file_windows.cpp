@@ -6,9 +6,9 @@
 #include <new>
 
 #include "text/wide_text_windows.h"
+#include "sorvanek/xls/wide_path_windows.h"
+#include "sorvanek/xls/workbook_file.h"
 #include "xls/file_format.h"
-#include "xls/wide_path_windows.h"
-#include "xls/workbook_file.h"
 
 namespace sorvanek::xls {
 

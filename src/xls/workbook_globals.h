@@ -9,10 +9,10 @@
 #include "xls/biff_opcodes.h"
 #include "xls/cell_formats.h"
 #include "xls/code_page.h"
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 #include "xls/record_reader.h"
 #include "xls/shared_strings.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 

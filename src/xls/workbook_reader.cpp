@@ -1,4 +1,4 @@
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 #include <iterator>
 #include <map>

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "xls/compound_file.h"
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "xls/workbook_globals.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 

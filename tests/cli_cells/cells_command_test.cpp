@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "run_program.h"
-#include "xls/workbook_file.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_file.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace {
 
@@ -38,11 +38,7 @@ std::vector<std::string> linesOfSheet(const std::vector<std::string>& lines, con
 // The reason the library gives for a file that cannot be examined.
 std::string reasonFor(const std::string& path) {
     struct Ignore final : sorvanek::xls::CellSink {
-        sorvanek::xls::Flow beginSheet(const sorvanek::xls::SheetInfo&, const sorvanek::xls::UsedRange&) override {
-            return sorvanek::xls::Flow::Continue;
-        }
         sorvanek::xls::Flow cell(const sorvanek::xls::Cell&) override { return sorvanek::xls::Flow::Continue; }
-        sorvanek::xls::Flow endSheet(const sorvanek::xls::SheetInfo&) override { return sorvanek::xls::Flow::Continue; }
     } ignore;
     const auto file = sorvanek::xls::loadWorkbookFile(path);
     if (!file) return file.error().message();

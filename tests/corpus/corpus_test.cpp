@@ -17,7 +17,7 @@
 #include "json_value.h"
 #include "support/fixtures.h"
 #include "xls/date_text.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::corpus {
 namespace {
@@ -62,7 +62,6 @@ public:
         sheets.back().cells[at] = xls::cellText(cell);
         return Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
     void fault(const xls::Error& error) override { faults.push_back(error.message()); }
 
     std::vector<SheetCells> sheets;

@@ -16,7 +16,7 @@
 #include "search/file_system.h"
 #include "search/match_summary.h"
 #include "search/search_engine.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::search {
 namespace {
@@ -287,12 +287,10 @@ TEST(CellMatcher, ValueTextsOfEveryKindAreLookedInto) {
 // The same on every value cell of the fixtures, as the reader gives them.
 class ValueCells final : public xls::CellSink {
 public:
-    xls::Flow beginSheet(const xls::SheetInfo&, const xls::UsedRange&) override { return xls::Flow::Continue; }
     xls::Flow cell(const xls::Cell& cell) override {
         if (cell.kind != xls::CellKind::Text) expectEveryPartMatches(cell);
         return xls::Flow::Continue;
     }
-    xls::Flow endSheet(const xls::SheetInfo&) override { return xls::Flow::Continue; }
 };
 
 TEST(CellMatcher, ValueCellsOfTheFixturesAreLookedInto) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "text/wide_text_windows.h"
-#include "xls/wide_path_windows.h"
+#include "sorvanek/xls/wide_path_windows.h"
 
 namespace sorvanek::testing {
 

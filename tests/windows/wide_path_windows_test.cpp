@@ -1,6 +1,6 @@
 // Long paths get the extended-length prefix, made absolute and with "/" and
 // ".." resolved; other paths are passed on as they are.
-#include "xls/wide_path_windows.h"
+#include "sorvanek/xls/wide_path_windows.h"
 
 #include <gtest/gtest.h>
 

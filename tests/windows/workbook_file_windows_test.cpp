@@ -1,7 +1,7 @@
 // Loading a workbook's bytes on Windows: disk files whole, under Chinese
 // names and long paths; devices and pipes refused at once, without blocking;
 // missing files and directories refused with the system's reason.
-#include "xls/workbook_file.h"
+#include "sorvanek/xls/workbook_file.h"
 
 #include <windows.h>
 

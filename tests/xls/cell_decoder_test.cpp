@@ -32,12 +32,10 @@ Bytes streamOf(const std::vector<RawRecord>& records) {
 
 class Lines final : public CellSink {
 public:
-    Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
     Flow cell(const Cell& cell) override {
         text += std::to_string(cell.row) + "," + std::to_string(cell.col) + "=" + cellText(cell) + "\n";
         return Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
     void fault(const Error&) override { text += "fault\n"; }
     std::string text;
 };

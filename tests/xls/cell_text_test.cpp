@@ -1,4 +1,4 @@
-#include "xls/cell.h"
+#include "sorvanek/xls/cell.h"
 
 #include <array>
 #include <bit>

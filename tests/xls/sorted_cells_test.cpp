@@ -10,12 +10,10 @@ namespace {
 
 class Lines final : public CellSink {
 public:
-    Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
     Flow cell(const Cell& cell) override {
         lines.push_back(std::to_string(cell.row) + "," + std::to_string(cell.col) + "=" + cellText(cell));
         return lines.size() == stopAfter ? Flow::Stop : Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
     std::vector<std::string> lines;
     std::size_t stopAfter = 0;
 };

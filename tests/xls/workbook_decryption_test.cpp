@@ -13,8 +13,8 @@
 #include "xls/workbook_stream.h"
 #include "xls/filepass_record.h"
 #include "xls/record_reader.h"
-#include "xls/workbook_file.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_file.h"
+#include "sorvanek/xls/workbook_reader.h"
 #include "xls/xor_obfuscation.h"
 
 namespace sorvanek::xls {
@@ -352,12 +352,10 @@ std::vector<OracleEntry> encryptedCorpusFiles() {
 
 class FaultCounter final : public CellSink {
 public:
-    Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
     Flow cell(const Cell&) override {
         ++cells;
         return Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
     void fault(const Error& error) override { faults.push_back(error.message()); }
     std::size_t cells = 0;
     std::vector<std::string> faults;

@@ -1,4 +1,4 @@
-#include "xls/workbook_file.h"
+#include "sorvanek/xls/workbook_file.h"
 
 #include <gtest/gtest.h>
 

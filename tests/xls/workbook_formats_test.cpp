@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 namespace {
@@ -56,7 +56,6 @@ public:
         text += "\n";
         return Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
     void fault(const Error& error) override { faults += error.message() + "\n"; }
 
     std::string text;

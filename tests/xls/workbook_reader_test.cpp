@@ -1,4 +1,4 @@
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,6 @@ public:
         text += "\n";
         return Flow::Continue;
     }
-    Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
     void fault(const Error& error) override { faults += "fault: " + error.message() + "\n"; }
 
     std::string text;
@@ -263,9 +262,7 @@ TEST(WorkbookReaderTest, WorkbookInfoNamesVersionCodePageAndDateSystem) {
                 info = i;
                 return Flow::Stop;
             }
-            Flow beginSheet(const SheetInfo&, const UsedRange&) override { return Flow::Continue; }
             Flow cell(const Cell&) override { return Flow::Continue; }
-            Flow endSheet(const SheetInfo&) override { return Flow::Continue; }
         } sink;
         EXPECT_FALSE(readWorkbook(fixture(c.fixture), sink));
         EXPECT_EQ(sink.info.biffVersion, c.biff) << c.fixture;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "xls/error.h"
-#include "xls/workbook_reader.h"
+#include "sorvanek/xls/error.h"
+#include "sorvanek/xls/workbook_reader.h"
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls::ooxml {

@@ -28,7 +28,7 @@ Error makeError(ErrorKind kind, std::string context);
 
 // A value or the error that prevented it.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}

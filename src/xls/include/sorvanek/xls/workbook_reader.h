@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "xls/cell.h"
-#include "xls/error.h"
+#include "sorvanek/xls/cell.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 
@@ -49,9 +49,9 @@ class CellSink {
 public:
     virtual ~CellSink() = default;
     virtual Flow beginWorkbook(const WorkbookInfo&) { return Flow::Continue; }
-    virtual Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) = 0;
+    virtual Flow beginSheet(const SheetInfo&, const UsedRange&) { return Flow::Continue; }
     virtual Flow cell(const Cell& cell) = 0;
-    virtual Flow endSheet(const SheetInfo& sheet) = 0;
+    virtual Flow endSheet(const SheetInfo&) { return Flow::Continue; }
     // A fault that the reader stepped over (one cell, or the rest of one
     // worksheet); reading goes on.
     virtual void fault(const Error&) {}
@@ -65,7 +65,7 @@ public:
 // formats that have no sheet names, HTML and text. Returns nothing when the
 // workbook was read (to its end, or until the sink stopped), the reason
 // when it cannot be examined at all.
-std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink,
-                                  std::string_view fileName = {});
+[[nodiscard]] std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink,
+                                                std::string_view fileName = {});
 
 }  // namespace sorvanek::xls

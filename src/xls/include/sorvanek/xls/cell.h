@@ -35,4 +35,11 @@ std::string cellText(const Cell& cell);
 // that names no error value (the reader never hands such a cell on).
 std::string_view errorValueText(std::uint8_t errorCode);
 
+// What a value's text looks like, for a caller that would rather not write
+// it out: whether a number is written as an integer (digits alone, after a
+// minus sign for a negative value: zero, and integers below 10^15), and
+// whether a date serial is written as a date rather than as a number.
+bool isWrittenAsInteger(double value);
+bool namesDate(double serial, bool date1904);
+
 }  // namespace sorvanek::xls

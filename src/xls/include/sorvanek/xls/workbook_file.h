@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "xls/error.h"
+#include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {
 
