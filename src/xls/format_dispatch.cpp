@@ -1,9 +1,15 @@
 // The reader's front door: the format is told by the content, and the
 // workbook handed to the reader of that format.
+#include <string>
+
+#include "sorvanek/xls/workbook_reader.h"
+#include "text/ascii.h"
 #include "xls/biff_workbook.h"
 #include "xls/file_format.h"
+#include "xls/html/charset.h"
+#include "xls/html/html_workbook.h"
 #include "xls/ooxml/xlsx_workbook.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "xls/plain_text/text_workbook.h"
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls {
@@ -19,17 +25,41 @@ std::optional<Error> readZipWorkbook(std::span<const std::uint8_t> file, CellSin
     return makeError(ErrorKind::NotWorkbook, "zip archive");
 }
 
+// The one worksheet of an HTML or text workbook is named after the file,
+// without its extension, as the spreadsheet application names it.
+std::string singleSheetName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) fileName = fileName.substr(0, dot);
+    return fileName.empty() ? std::string("Sheet1") : std::string(fileName);
+}
+
+// XML or HTML: decoded first, then told apart by what the document holds.
+std::optional<Error> readMarkupWorkbook(std::span<const std::uint8_t> file, std::string_view fileName,
+                                        CellSink& sink) {
+    const std::uint16_t codePage = html::declaredCodePage(file).value_or(html::undeclaredCodePage(file));
+    const std::string document = html::decodeToUtf8(file, codePage);
+    std::string head = document.substr(0, kFormatHeadSize);
+    text::lowerAsciiInPlace(head);
+    const std::size_t start = head.find('<');
+    const bool xmlDeclared = start != std::string::npos && head.compare(start, 5, "<?xml") == 0;
+    if (xmlDeclared && head.find("<html") == std::string::npos) return makeError(ErrorKind::NotWorkbook, "XML");
+    return html::readHtmlWorkbook(document, singleSheetName(fileName), sink);
+}
+
 }  // namespace
 
 std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink, std::string_view fileName) {
-    (void)fileName;
     const FileFormat format = detectFileFormat(file.first(std::min(file.size(), kFormatHeadSize)));
     switch (format) {
         case FileFormat::CompoundFile:
         case FileFormat::Biff: return readBiffWorkbook(file, sink);
         case FileFormat::Zip: return readZipWorkbook(file, sink);
-        default: return makeError(ErrorKind::NotWorkbook, describeContent(file));
+        case FileFormat::Markup: return readMarkupWorkbook(file, fileName, sink);
+        case FileFormat::Text: return plain_text::readTextWorkbook(file, singleSheetName(fileName), sink);
+        case FileFormat::Empty:
+        case FileFormat::Unknown: break;
     }
+    return makeError(ErrorKind::NotWorkbook, describeContent(file));
 }
 
 }  // namespace sorvanek::xls

@@ -130,11 +130,11 @@ TEST(CellsCommand, FilesThatCannotBeExaminedAreReportedAndTheOthersStillPrinted)
 }
 
 TEST(CellsCommand, OneUnreadableFileAloneHasNoPathPrefixAndExitsOne) {
-    const ProgramRun run = cells({fixture("not-a-workbook-text.xls")});
+    const ProgramRun run = cells({fixture("not-a-workbook-zip.xls")});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sorvanek-find: " + fixture("not-a-workbook-text.xls") + ": " +
-                           reasonFor(fixture("not-a-workbook-text.xls")) + "\n");
+    EXPECT_EQ(run.err, "sorvanek-find: " + fixture("not-a-workbook-zip.xls") + ": " +
+                           reasonFor(fixture("not-a-workbook-zip.xls")) + "\n");
 }
 
 TEST(CellsCommand, AFaultInOneCellIsNoErrorOfTheWorkbook) {

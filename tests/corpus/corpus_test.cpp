@@ -228,7 +228,16 @@ TEST(CorpusTest, AgreesWithTheOracle) {
             compareWorkbook(path, decrypted, collector, tally);
             continue;
         }
+        if (container == "text") {
+            // Opened as a text workbook, as the spreadsheet application does.
+            EXPECT_FALSE(error) << path << ": " << error->message();
+            ASSERT_EQ(collector.sheets.size(), 1u) << path;
+            EXPECT_FALSE(collector.sheets[0].cells.empty()) << path;
+            continue;
+        }
         if (container != "ole2" && container != "biff-raw") {
+            // Neither a workbook nor a page: an XML file of another kind, an
+            // image, an empty file.
             EXPECT_TRUE(error && error->kind == xls::ErrorKind::NotWorkbook) << path << " is " << container;
             continue;
         }

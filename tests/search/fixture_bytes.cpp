@@ -13,7 +13,7 @@ const std::string& matchAfterThreeYields() {
 }
 
 const std::string& noWorkbook() {
-    static const std::string bytes = "plain text, not a workbook\n";
+    static const std::string bytes("\0\x01\x02 binary data, not a workbook\n", 32);
     return bytes;
 }
 

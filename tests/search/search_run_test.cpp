@@ -122,7 +122,7 @@ TEST_F(SearchRun, FlatRunLogsEachStepInOrder) {
                                            "result /a/a3.xls",
                                            "yield 2",  // after a3.xls and after notes.txt
                                            kExamining + "/a/dud.XLS",
-                                           "fault /a/dud.XLS: not a workbook: text",
+                                           "fault /a/dud.XLS: not a workbook: unknown format",
                                            "yield 1",
                                            kExamining + "/a/.hidden.xls",
                                            "result /a/.hidden.xls",

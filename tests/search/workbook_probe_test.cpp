@@ -105,8 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"SectorOutOfRange", "fat-sector-out-of-range.xls", "Hello", false, 0},
         ProbeCase{"NoWorkbookStream", "no-workbook-stream.xls", "Hello", false, 0},
         ProbeCase{"ZipArchive", "not-a-workbook-zip.xls", "", false, 0},
-        ProbeCase{"Html", "not-a-workbook-html.xls", "", false, 0},
-        ProbeCase{"Text", "not-a-workbook-text.xls", "", false, 0},
+        // A used range of two columns: three yields for the first row, one
+        // for the cell before the match.
+        ProbeCase{"WebPage", "gnumeric-html.xls", "foobar", true, 2 * 3 + 1, "Sheet1!B3: foobar"},
+        ProbeCase{"TextFile", "gnumeric-csv.xls", "foobar", true, 3 + 1, "Sheet1!B2: foobar"},
+        ProbeCase{"OfficeOpenXml", "lo-xlsx.xls", "secret in hidden sheet", true, kFormulas + kFormats,
+                  "Hidden!A1: secret in hidden sheet"},
         ProbeCase{"EmptyFile", "empty.xls", "", false, 0},
         ProbeCase{"NoSuchFile", "no-such-file.xls", "", false, 0},
         ProbeCase{"Directory", ".", "", false, 0}),
@@ -211,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NoSuchFile", "no-such-file.xls", "", false, {"unreadable: cannot be opened"}},
         FaultCase{"Damaged", "truncated.xls", "", false, {"workbook: damaged: "}},
         FaultCase{"Encrypted", "encrypted-other-password.xls", "", false, {"workbook: cannot be examined: encrypted"}},
-        FaultCase{"NoWorkbook", "not-a-workbook-html.xls", "", false, {"workbook: not a workbook: HTML"}},
+        FaultCase{"NoWorkbook", "not-a-workbook-zip.xls", "", false, {"workbook: not a workbook: zip archive"}},
         FaultCase{"FaultyCellsAndNoMatch", "sst-index-out-of-range.xls", "no such text", false,
                   {"workbook: damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range"}},
         FaultCase{"MatchBeforeTheFaults", "sst-index-out-of-range.xls", "Hello", true, {}}),

@@ -94,7 +94,7 @@ private slots:
                 fs::copy_file(kFixtures / "xlwt-basic.xls", dir / ("报表 " + std::to_string(m) + ".xls"));
             }
             fs::copy_file(kFixtures / "lo-biff8.xls", dir / "other.xls");
-            fs::copy_file(kFixtures / "not-a-workbook-text.xls", dir / "text.xls");
+            fs::copy_file(kFixtures / "not-a-workbook-zip.xls", dir / "archive.xls");
             fs::copy_file(kFixtures / "xlwt-basic.xls", dir / "子目录" / "below.XLS");
         }
         w = std::make_unique<SearchingWindow>();

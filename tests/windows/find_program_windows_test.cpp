@@ -135,7 +135,7 @@ protected:
         tree.setAttributes("hidden.xls", FILE_ATTRIBUTE_HIDDEN);
         tree.writeFile("system.xls", workbook);
         tree.setAttributes("system.xls", FILE_ATTRIBUTE_SYSTEM);
-        tree.writeFile("not-a-workbook.xls", "plain text 你好");
+        tree.writeFile("not-a-workbook.xls", std::string("\0\x01\x02 binary 你好", 17));
         tree.writeFile("你好.txt", workbook);
         tree.makeDirectory("Sub");
         tree.writeFile("Sub\\深.xls", workbook);

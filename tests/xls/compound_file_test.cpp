@@ -113,8 +113,8 @@ TEST(OpenWorkbookStream, FixturesGiveTheirStreamOrWhyNot) {
         {"truncated.xls", failure(ErrorKind::Damaged, "FAT sector 0 is 0x0010, beyond the file's 9 sectors")},
         {"no-workbook-stream.xls", failure(ErrorKind::NotWorkbook, "compound file without a workbook stream")},
         {"not-a-workbook-zip.xls", failure(ErrorKind::NotWorkbook, "zip archive")},
-        {"not-a-workbook-html.xls", failure(ErrorKind::NotWorkbook, "HTML")},
-        {"not-a-workbook-text.xls", failure(ErrorKind::NotWorkbook, "text")},
+        {"gnumeric-html.xls", failure(ErrorKind::NotWorkbook, "HTML")},
+        {"gnumeric-csv.xls", failure(ErrorKind::NotWorkbook, "text")},
         {"empty.xls", failure(ErrorKind::NotWorkbook, "empty file")},
     };
     for (const auto& c : cases) expectOutcome(fixture(c.file), c.want, c.file);

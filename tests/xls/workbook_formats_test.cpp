@@ -180,6 +180,107 @@ TEST(WorkbookFormats, TruncatedZipGivesThePartsBeforeTheCut) {
               "damaged: xl/sharedStrings.xml: the part is missing\n");
 }
 
+// The pages as LibreOffice, gnumeric and SheetJS save them: one worksheet
+// named after the file, the sheets' headings and tables one below the other.
+TEST(WorkbookFormats, WebPagesGiveWhatABrowserShows) {
+    const struct {
+        const char* fixture;
+        std::string transcript;
+    } cases[] = {
+        {"lo-html.xls",
+         "[lo-html] A1:B18\nA1=Overview\nA2=Formulas\nA3=Formats\nA4=Sheet 1: Formulas\nA5=number\nB5=5\n"
+         "A6=string\nB6=foobar\nA7=boolean\nB7=TRUE\nA8=div0\nB8=#DIV/0!\nA9=na\nB9=#N/A\nA10=empty\nA11=sum\n"
+         "B11=5.5\nA12=Sheet 2: Formats\nA13=date\nB13=2024-02-29\nA14=datetime\nB14=2023-12-31 23:59:59\n"
+         "A15=percent\nB15=25%\nA16=chinese\nB16=中文文本\nA17=decimal\nB17=3.14159\nA18=negative\nB18=-42\n"},
+        {"gnumeric-html.xls",
+         "[gnumeric-html] A1:B17\nA1=Formulas\nA2=number\nB2=5\nA3=string\nB3=foobar\nA4=boolean\nB4=TRUE\n"
+         "A5=div0\nB5=#DIV/0!\nA6=na\nB6=#N/A\nA7=empty\nA8=sum\nB8=5.5\nA9=Formats\nA10=date\nB10=2024-02-29\n"
+         "A11=datetime\nB11=2023-12-31 23:59:59\nA12=percent\nB12=25%\nA13=chinese\nB13=中文文本\nA14=decimal\n"
+         "B14=3.14159\nA15=negative\nB15=\u221242\nA16=Hidden\nA17=secret in hidden sheet\n"},
+        {"sheetjs-html.xls",
+         "[sheetjs-html] A1:B3\nA1=Hello\nB1=你好，世界\nA2=line one\\nline two\nB2=tab here\nA3=a & b < c\n"
+         "B3=padded\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = read(c.fixture, std::string(c.fixture));
+        EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
+        EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
+    }
+}
+
+std::string page(std::string_view html) {
+    Transcript transcript;
+    const std::string bytes = "<html><body>" + std::string(html) + "</body></html>";
+    const auto error = readWorkbook({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, transcript,
+                                    "page.htm");
+    EXPECT_FALSE(error) << html;
+    const std::size_t header = transcript.text.find('\n');
+    return transcript.text.substr(header + 1);
+}
+
+TEST(WorkbookFormats, TablesTakeTheirPlacesOnTheGrid) {
+    const struct {
+        std::string_view html;
+        std::string cells;
+    } cases[] = {
+        // A cell spanning rows and columns leaves the cells it covers empty.
+        {"<table><tr><td rowspan=2 colspan=2>big</td><td>c1</td></tr><tr><td>c2</td></tr>"
+         "<tr><td>a3</td><td>b3</td><td>c3</td></tr></table>",
+         "A1=big\nC1=c1\nC2=c2\nA3=a3\nB3=b3\nC3=c3\n"},
+        // Text outside the tables is a row of its own; tables follow each other.
+        {"<h1>Title</h1>intro<br>more<table><tr><th>h</th></tr></table>between<table><tr><td>x</td></tr></table>",
+         "A1=Title\nA2=intro\nA3=more\nA4=h\nA5=between\nA6=x\n"},
+        // As a browser shows it: white space collapsed, <br> a line break,
+        // references decoded, script, style and comments gone.
+        {"<table><tr><td>  two \n  words <br/> next&nbsp;&nbsp;line &amp; &#x4E2D;&#25991; &copy</td>"
+         "<td><script>var x = '<td>no</td>';</script><style>td{}</style><!-- <td>gone</td> -->kept</td></tr></table>",
+         "A1=two words\\nnext  line & 中文 ©\nB1=kept\n"},
+        // A table inside a cell is that cell's text; cells without <tr> or
+        // end tags still take their places.
+        {"<table><td>a<td><table><tr><td>in1<td>in2<tr><td>in3</table></td><td>c</table>",
+         "A1=a\nB1=in1 in2\\nin3\nC1=c\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(page(c.html), c.cells) << c.html;
+}
+
+TEST(WorkbookFormats, TextFilesSplitAtTabsOrAsCsv) {
+    const auto cells = [](std::string_view text) {
+        Transcript transcript;
+        const auto error = readWorkbook({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, transcript,
+                                        "export.csv.xls");
+        EXPECT_FALSE(error) << text;
+        return transcript.text;
+    };
+    EXPECT_EQ(cells("name\tvalue\r\nx, y\t\"1\"\"2\"\r\n\r\nlast"),
+              "[export.csv] A1:B4\nA1=name\nB1=value\nA2=x, y\nB2=1\"2\nA4=last\n");
+    EXPECT_EQ(cells("a,\"b,\nc\",d\n,,e\n"), "[export.csv] A1:C2\nA1=a\nB1=b,\\nc\nC1=d\nC2=e\n");
+    EXPECT_EQ(cells("just one line"), "[export.csv] A1:A1\nA1=just one line\n");
+    EXPECT_EQ(cells(std::string_view("\xFF\xFEt\0a\0b\0\t\0x\0", 12)), "[export.csv] A1:B1\nA1=tab\nB1=x\n");
+
+    const Outcome lo = read("lo-text.xls", "lo-text.xls");
+    EXPECT_EQ(lo.transcript.text,
+              "[lo-text] A1:B7\nA1=number\nB1=5\nA2=string\nB2=foobar\nA3=boolean\nB3=TRUE\nA4=div0\nB4=#DIV/0!\n"
+              "A5=na\nB5=#N/A\nA6=empty\nA7=sum\nB7=5.5\n");
+    const Outcome gnumeric = read("gnumeric-csv.xls", "gnumeric-csv.xls");
+    EXPECT_EQ(gnumeric.transcript.text, replaced(lo.transcript.text, "[lo-text]", "[gnumeric-csv]"));
+}
+
+// A web export in GBK or Big5 that says so, or in UTF-8 that does not: read
+// alike in both builds. (Undeclared legacy pages are guessed by the
+// platform; see charset_detection_posix_test.cpp.)
+TEST(WorkbookFormats, DeclaredCharsetsAndUndeclaredUtf8) {
+    for (const char* name : {"export-gbk-declared.xls", "export-big5-declared.xls", "export-utf8-undeclared.xls"}) {
+        const Outcome got = read(name, "export.xls");
+        EXPECT_FALSE(got.error) << name;
+        const bool big5 = std::string_view(name).find("big5") != std::string_view::npos;
+        EXPECT_NE(got.transcript.text.find(big5 ? "A3=北京華聯商廈有限公司\n" : "A3=北京华联商厦有限公司\n"),
+                  std::string::npos)
+            << name << ": " << got.transcript.text;
+        EXPECT_NE(got.transcript.text.find(big5 ? "A7=共 4 條記錄\n" : "A7=共 4 条记录\n"), std::string::npos)
+            << name << ": " << got.transcript.text;
+    }
+}
+
 TEST(WorkbookFormats, ForeignContentIsNoWorkbook) {
     for (const char* name : {"not-a-workbook-zip.xls", "empty.xls"}) {
         const Outcome got = read(name);

@@ -198,7 +198,6 @@ TEST(WorkbookReaderTest, NoReadableWorksheetIsDamage) {
 TEST(WorkbookReaderTest, UnexaminableFilesSayWhy) {
     const std::pair<const char*, ErrorKind> cases[] = {
         {"empty.xls", ErrorKind::NotWorkbook},          {"not-a-workbook-zip.xls", ErrorKind::NotWorkbook},
-        {"not-a-workbook-html.xls", ErrorKind::NotWorkbook}, {"not-a-workbook-text.xls", ErrorKind::NotWorkbook},
         {"no-workbook-stream.xls", ErrorKind::NotWorkbook}, {"cyclic-fat.xls", ErrorKind::Damaged},
         {"truncated.xls", ErrorKind::Damaged},
     };
