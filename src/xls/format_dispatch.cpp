@@ -9,7 +9,9 @@
 #include "xls/html/charset.h"
 #include "xls/html/html_workbook.h"
 #include "xls/ooxml/xlsx_workbook.h"
+#include "xls/opendocument/ods_workbook.h"
 #include "xls/plain_text/text_workbook.h"
+#include "xls/spreadsheetml/xml2003_workbook.h"
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls {
@@ -21,6 +23,8 @@ std::optional<Error> readZipWorkbook(std::span<const std::uint8_t> file, CellSin
     zip::InflateBudget budget(file.size());
     if (archive.value().recovered())
         sink.fault(makeError(ErrorKind::Damaged, "the zip directory is missing: parts found by their local headers"));
+    if (opendocument::isOdsPackage(archive.value(), budget))
+        return opendocument::readOdsWorkbook(archive.value(), budget, sink);
     if (ooxml::isXlsxPackage(archive.value(), budget)) return ooxml::readXlsxWorkbook(archive.value(), budget, sink);
     return makeError(ErrorKind::NotWorkbook, "zip archive");
 }
@@ -42,6 +46,7 @@ std::optional<Error> readMarkupWorkbook(std::span<const std::uint8_t> file, std:
     text::lowerAsciiInPlace(head);
     const std::size_t start = head.find('<');
     const bool xmlDeclared = start != std::string::npos && head.compare(start, 5, "<?xml") == 0;
+    if (spreadsheetml::isXml2003Workbook(document)) return spreadsheetml::readXml2003Workbook(document, sink);
     if (xmlDeclared && head.find("<html") == std::string::npos) return makeError(ErrorKind::NotWorkbook, "XML");
     return html::readHtmlWorkbook(document, singleSheetName(fileName), sink);
 }

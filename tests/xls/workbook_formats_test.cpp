@@ -116,8 +116,19 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         std::string transcript;
     } cases[] = {
         {"lo-xlsx.xls", kLibreOffice},
+        {"lo-ods.xls", kLibreOffice},
+        // LibreOffice's SpreadsheetML and SheetJS's OpenDocument do not say
+        // that a sheet is hidden.
+        {"lo-xml2003.xls", replaced(kLibreOffice, "[Hidden] (hidden)", "[Hidden]")},
         {"openpyxl-basic.xls", openpyxl},
         {"sheetjs-xlsx.xls", kModel},
+        {"sheetjs-ods.xls", replaced(kModel, "[Hidden] (hidden)", "[Hidden]")},
+        {"sheetjs-xlml.xls", kModel},
+        // Repeated rows and columns counted, the values among them handed on
+        // once per place; the trailing million empty rows cost nothing.
+        {"lo-ods-repeated.xls",
+         "[Repeated] A3:D6\nB3=7\nC3=7\nD3=two\\npara  graphs\nB4=7\nC4=7\nD4=two\\npara  graphs\n"
+         "A6=13:45:30\nB6=0.25\nC6=False\n[Hidden] (hidden) A1:A1\nA1=secret\n"},
     };
     for (const auto& c : cases) {
         const Outcome got = read(c.fixture);
@@ -281,6 +292,32 @@ TEST(WorkbookFormats, DeclaredCharsetsAndUndeclaredUtf8) {
     }
 }
 
+// SpreadsheetML as the spreadsheet application writes it by hand-off from
+// web applications: index gaps, merged cells, formatted Data, visibility
+// given after the cells.
+TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
+    const std::string_view document =
+        "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\" xmlns:html=\"http://www.w3.org/TR/REC-html40\">"
+        "<Worksheet ss:Name=\"Gaps\"><Table>"
+        "<Row><Cell ss:MergeAcross=\"1\"><Data ss:Type=\"String\">wide</Data></Cell><Cell><Data "
+        "ss:Type=\"Number\">3</Data></Cell></Row>"
+        "<Row ss:Index=\"4\"><Cell ss:Index=\"2\"><ss:Data ss:Type=\"String\"><html:B>bold</html:B> "
+        "text</ss:Data></Cell><Cell><Data ss:Type=\"DateTime\">2024-02-29T12:00:00.000</Data></Cell>"
+        "<Cell><Data ss:Type=\"Boolean\">1</Data></Cell><Cell><Data ss:Type=\"Error\">#REF!</Data></Cell></Row>"
+        "<Row><Cell ss:StyleID=\"s1\"/></Row>"
+        "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Visible>SheetHidden</Visible>"
+        "</WorksheetOptions></Worksheet>"
+        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell></Row></Table>"
+        "</Worksheet></Workbook>";
+    Transcript transcript;
+    EXPECT_FALSE(readWorkbook({reinterpret_cast<const std::uint8_t*>(document.data()), document.size()}, transcript));
+    EXPECT_EQ(transcript.text,
+              "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
+              "[Second] A1:A1\nA1=two\n");
+}
+
 TEST(WorkbookFormats, ForeignContentIsNoWorkbook) {
     for (const char* name : {"not-a-workbook-zip.xls", "empty.xls"}) {
         const Outcome got = read(name);
@@ -311,7 +348,7 @@ TEST(WorkbookFormats, StopEndsTheReadAtOnce) {
     private:
         std::uint32_t sheet_ = 0;
     };
-    for (const char* name : {"lo-xlsx.xls"}) {
+    for (const char* name : {"lo-xlsx.xls", "lo-ods.xls", "lo-xml2003.xls"}) {
         StopAtSecondSheet sink;
         EXPECT_FALSE(readWorkbook(fixture(name), sink, name)) << name;
         EXPECT_EQ(sink.cells, 14) << name;  // 13 cells of Formulas, the first of Formats

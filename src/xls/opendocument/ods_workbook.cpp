@@ -1,0 +1,277 @@
+#include "xls/opendocument/ods_workbook.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "xls/sheet_passes.h"
+#include "xls/value_parsing.h"
+#include "xls/xml/xml_reader.h"
+
+namespace sorvanek::xls::opendocument {
+namespace {
+
+using xml::XmlReader;
+using Node = XmlReader::Node;
+
+constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr std::uint64_t kMaxRow = 1u << 20;
+constexpr std::uint64_t kMaxCol = 1u << 14;
+// Copies of repeated values handed on per sheet: a short file may repeat one
+// value over the whole grid, and the time spent must stay in proportion to
+// the file.
+constexpr std::uint64_t kMaxRepeatedValues = 1u << 20;
+
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::uint64_t repeatOf(std::string_view v) {
+    std::uint64_t n = 0;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (error != std::errc() || end != v.data() + v.size() || n == 0) return 1;
+    return std::min<std::uint64_t>(n, kMaxRow * kMaxCol);
+}
+
+struct TablePart {
+    std::string name;
+    std::string style;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The tables of content.xml, where they lie, and the table styles that hide
+// their table (table:display="false").
+std::optional<std::string> findTables(std::string_view doc, std::vector<TablePart>& tables,
+                                      std::set<std::string>& hiddenStyles) {
+    XmlReader r(doc);
+    std::string style;
+    int tableDepth = 0;
+    for (;;) {
+        const std::size_t before = r.offset();
+        const Node node = r.next();
+        if (node == Node::End) return std::nullopt;
+        if (node == Node::Error) {
+            if (!tables.empty() && tables.back().end == 0) tables.back().end = doc.size();
+            return r.error();
+        }
+        if (node == Node::StartElement) {
+            const std::string_view name = r.qualifiedName();
+            if (name == "style:style") {
+                style = r.attribute("name");
+            } else if (name == "style:table-properties" && r.attributeQualified("table:display") == "false") {
+                hiddenStyles.insert(style);
+            } else if (name == "table:table") {
+                // A table inside a cell (a rare frame) belongs to that cell.
+                if (tableDepth++ == 0)
+                    tables.push_back({std::string(r.attributeQualified("table:name")),
+                                      std::string(r.attributeQualified("table:style-name")), before, 0});
+            }
+        } else if (node == Node::EndElement && r.qualifiedName() == "table:table") {
+            if (--tableDepth == 0 && !tables.empty()) tables.back().end = r.offset();
+        }
+    }
+}
+
+std::optional<std::string> parseTable(std::string_view element, CellVisitor& visitor) {
+    XmlReader r(element);
+    std::uint64_t row = 0;
+    std::uint64_t col = 0;
+    std::uint64_t rowRepeat = 1;
+    std::uint64_t copies = 0;
+    int depth = 0;  // 1 inside the table, 2 inside a row, 3 inside a cell
+    int annotation = 0;
+    int paragraphDepth = 0;
+    // The cell being read, and the rows a repeated row stands for.
+    struct Pending {
+        std::uint64_t col = 0;
+        std::uint64_t repeat = 1;
+        Cell cell;
+        bool present = false;
+        std::string text;
+        bool textFromParagraphs = false;
+    };
+    std::vector<Pending> rowCells;  // the valued cells of a repeated row, handed on for each copy
+    Pending cell;
+    std::string valueType;
+    std::string calcType;
+    bool firstParagraph = true;
+
+    auto finishCell = [&] {
+        Cell& c = cell.cell;
+        if (calcType == "error") {
+            if (const auto code = errorCodeFromText(cell.text)) {
+                c.kind = CellKind::Error;
+                c.errorCode = *code;
+                cell.present = true;
+            }
+        }
+        if (!cell.present && !cell.text.empty()) {
+            c.kind = CellKind::Text;
+            cell.present = true;
+        }
+        return cell.present;
+    };
+    auto emitRow = [&](std::uint64_t atRow) -> bool {
+        for (Pending& p : rowCells) {
+            for (std::uint64_t k = 0; k < p.repeat && p.col + k < kMaxCol; ++k) {
+                if (copies++ > kMaxRepeatedValues) return false;
+                Cell c = p.cell;
+                if (c.kind == CellKind::Text) c.text = p.text;
+                if (visitor.visit(static_cast<std::uint32_t>(atRow), static_cast<std::uint32_t>(p.col + k), &c) ==
+                    Flow::Stop)
+                    return false;
+            }
+        }
+        return true;
+    };
+
+    for (Node node = r.next(); node != Node::End; node = r.next()) {
+        if (node == Node::Error) return r.error() + " (at byte " + std::to_string(r.offset()) + ")";
+        const std::string_view name = r.qualifiedName();
+        if (node == Node::StartElement) {
+            if (annotation > 0) {
+                ++annotation;
+                continue;
+            }
+            if (depth == 0 && name == "table:table") {
+                depth = 1;
+            } else if (depth == 1 && name == "table:table-row") {
+                depth = 2;
+                rowRepeat = repeatOf(r.attributeQualified("table:number-rows-repeated"));
+                col = 0;
+                rowCells.clear();
+            } else if (depth == 2 && (name == "table:table-cell" || name == "table:covered-table-cell")) {
+                depth = 3;
+                cell = Pending{};
+                cell.col = col;
+                cell.repeat = repeatOf(r.attributeQualified("table:number-columns-repeated"));
+                col += cell.repeat;
+                valueType = r.attributeQualified("office:value-type");
+                calcType = r.attributeQualified("calcext:value-type");
+                firstParagraph = true;
+                Cell& c = cell.cell;
+                if (valueType == "float" || valueType == "percentage" || valueType == "currency") {
+                    if (const auto n = parseNumber(r.attributeQualified("office:value"))) {
+                        c.kind = CellKind::Number;
+                        c.number = *n;
+                        cell.present = true;
+                    }
+                } else if (valueType == "date") {
+                    if (const auto serial = dateSerialFromIso(r.attributeQualified("office:date-value"), false)) {
+                        c.kind = CellKind::Date;
+                        c.number = *serial;
+                        cell.present = true;
+                    }
+                } else if (valueType == "time") {
+                    if (const auto days = daysFromIsoDuration(r.attributeQualified("office:time-value"));
+                        days && *days >= 0) {
+                        c.kind = CellKind::Date;
+                        c.number = *days;
+                        cell.present = true;
+                    }
+                } else if (valueType == "boolean") {
+                    const std::string_view v = r.attributeQualified("office:boolean-value");
+                    c.kind = CellKind::Boolean;
+                    c.boolean = v == "true" || v == "1";
+                    cell.present = !v.empty();
+                } else if (valueType == "string" && calcType != "error") {
+                    cell.text = r.attributeQualified("office:string-value");
+                }
+            } else if (depth >= 3) {
+                if (name == "office:annotation") {
+                    // A comment: not the cell's text, and never searched.
+                    annotation = 1;
+                    continue;
+                }
+                if (name == "text:p" || name == "text:h") {
+                    if (paragraphDepth++ == 0) {
+                        if (!cell.textFromParagraphs) cell.text.clear();
+                        if (!firstParagraph) cell.text.push_back('\n');
+                        firstParagraph = false;
+                        cell.textFromParagraphs = true;
+                    }
+                } else if (paragraphDepth > 0 && name == "text:s") {
+                    const std::uint64_t spaces = repeatOf(r.attributeQualified("text:c"));
+                    cell.text.append(static_cast<std::size_t>(std::min<std::uint64_t>(spaces, 1024)), ' ');
+                } else if (paragraphDepth > 0 && name == "text:tab") {
+                    cell.text.push_back('\t');
+                } else if (paragraphDepth > 0 && name == "text:line-break") {
+                    cell.text.push_back('\n');
+                }
+                ++depth;
+            }
+        } else if (node == Node::EndElement) {
+            if (annotation > 0) {
+                --annotation;
+                continue;
+            }
+            if (depth > 3) {
+                if (name == "text:p" || name == "text:h") --paragraphDepth;
+                --depth;
+            } else if (depth == 3) {
+                depth = 2;
+                if (finishCell() && cell.col < kMaxCol) rowCells.push_back(std::move(cell));
+            } else if (depth == 2) {
+                depth = 1;
+                const std::uint64_t rows = rowCells.empty() ? 1 : rowRepeat;
+                for (std::uint64_t k = 0; k < rows && row + k < kMaxRow; ++k)
+                    if (!emitRow(row + k)) return std::nullopt;
+                row += rowRepeat;
+                if (row >= kMaxRow) return std::nullopt;
+            } else if (depth == 1 && name == "table:table") {
+                depth = 0;
+            }
+        } else if (node == Node::Text && paragraphDepth > 0 && annotation == 0) {
+            cell.text.append(r.text());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool isOdsPackage(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
+    if (const zip::ZipEntry* mimetype = archive.find("mimetype")) {
+        auto bytes = archive.read(*mimetype, budget);
+        if (bytes) {
+            std::string_view type = asText(bytes.value());
+            while (!type.empty() && (type.back() == '\n' || type.back() == '\r' || type.back() == ' '))
+                type.remove_suffix(1);
+            return type == kMimeType;
+        }
+    }
+    return false;
+}
+
+std::optional<Error> readOdsWorkbook(const zip::ZipArchive& archive, zip::InflateBudget& budget, CellSink& sink) {
+    const zip::ZipEntry* content = archive.find("content.xml");
+    if (content == nullptr) return makeError(ErrorKind::Damaged, "content.xml: the part is missing");
+    auto bytes = archive.read(*content, budget);
+    if (!bytes) return bytes.error();
+    const std::string_view doc = asText(bytes.value());
+    std::vector<TablePart> tables;
+    std::set<std::string> hiddenStyles;
+    const std::optional<std::string> fault = findTables(doc, tables, hiddenStyles);
+    if (fault && tables.empty()) return makeError(ErrorKind::Damaged, "content.xml: " + *fault);
+    if (fault) sink.fault(makeError(ErrorKind::Damaged, "content.xml: " + *fault));
+
+    if (sink.beginWorkbook(WorkbookInfo{}) == Flow::Stop) return std::nullopt;
+    SheetTally tally;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const TablePart& table = tables[i];
+        const std::string_view element = doc.substr(table.begin, table.end - table.begin);
+        const Visibility visibility = hiddenStyles.count(table.style) != 0 ? Visibility::Hidden : Visibility::Visible;
+        const SheetInfo info{tally.reported(), table.name, visibility};
+        const SheetPassOutcome outcome = readSheetInTwoPasses(
+            info, "sheet " + std::to_string(i + 1),
+            [element](CellVisitor& visitor) { return parseTable(element, visitor); }, sink);
+        if (outcome == SheetPassOutcome::Stopped) return std::nullopt;
+        tally.add(outcome);
+    }
+    return tally.verdict();
+}
+
+}  // namespace sorvanek::xls::opendocument
