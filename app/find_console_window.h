@@ -49,6 +49,12 @@ public:
     void setFindEnabled(bool) override {}
 
     void yield() override { consoleYield(*this); }
+    // Ctrl-C is seen at every stop check, not only at yields: a walk whose
+    // workbooks all match at their first cell yields nowhere.
+    bool stopRequested() override {
+        consoleYield(*this);
+        return BlnStop;
+    }
 
 private:
     void eraseStatus();

@@ -35,12 +35,13 @@ constexpr bool listingSelects(Attributes carried, Attributes requested) {
     return (carried & kSelecting & ~requested) == 0;
 }
 
-// Which directory a path leads to, links followed: two paths with the same
-// identity name the same directory.
-struct DirectoryIdentity {
+// Which file or directory a path leads to, links followed: two paths with
+// the same identity name the same one (device and inode on POSIX, volume
+// serial and file index on Windows).
+struct EntryIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
-    friend bool operator==(const DirectoryIdentity&, const DirectoryIdentity&) = default;
+    friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
 };
 
 // A file's bytes, held while a workbook is read.
@@ -68,21 +69,31 @@ public:
     // The next selected entry of the listing in progress; empty at its end.
     virtual std::string nextEntry() = 0;
 
+    // Why the last listing gave out early, once it has ended: the directory
+    // could not be opened or read. Nothing when it was listed to its end.
+    virtual std::optional<xls::Error> listingFailure() const = 0;
+
     // The attribute bits of the entry at `path`; nothing when no entry can be
     // found under that path.
     virtual std::optional<Attributes> attributes(const std::string& path) = 0;
 
     // The identity of the directory that `path` leads to; nothing when it
     // leads to none or cannot be resolved.
-    virtual std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) = 0;
+    virtual std::optional<EntryIdentity> directoryIdentity(const std::string& path) = 0;
+
+    // The identity of the regular file that `path` leads to; nothing when it
+    // leads to none or cannot be resolved.
+    virtual std::optional<EntryIdentity> fileIdentity(const std::string& path) = 0;
 
     // Whether `path` lies at or below the directory path `directory` (both
     // ending in kPathSeparator), compared as this file system compares
     // names: byte for byte where names are case-sensitive.
     virtual bool isWithin(const std::string& path, const std::string& directory) const = 0;
 
-    // The bytes of the regular file at `path`, or why they cannot be had. It
-    // never blocks on a FIFO, device or socket.
+    // The bytes of the regular file at `path`, or why they cannot be had.
+    // Nothing but a regular file is opened: the type is looked at before the
+    // open and again on the open file, so a FIFO, device or socket is never
+    // opened, whatever its name.
     virtual xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) = 0;
 };
 

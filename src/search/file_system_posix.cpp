@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "search/loaded_file.h"
@@ -16,12 +18,37 @@ bool isDotOrDotDot(std::string_view name) { return name == "." || name == ".."; 
 
 bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.' && !isDotOrDotDot(name); }
 
-// The last component of `path`, trailing separators aside.
-std::string_view lastComponent(std::string_view path) {
+// `path` as the directory it lies in and its last name, trailing "/"
+// aside; "/" itself is "." in "/".
+struct SplitPath {
+    std::string_view directory;
+    std::string name;
+};
+
+SplitPath splitPath(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (path == "/") return {path, "."};
     const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (slash == std::string_view::npos) return {{}, path.empty() ? "." : std::string(path)};
+    return {path.substr(0, slash + 1), std::string(path.substr(slash + 1))};
 }
+
+xls::Error systemError(int error) { return xls::makeError(xls::ErrorKind::CannotOpen, std::strerror(error)); }
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    void release() { fd_ = -1; }
+
+private:
+    int fd_;
+};
 
 Attributes typeAttributes(mode_t mode) {
     if (S_ISDIR(mode)) return kDirectory;
@@ -59,35 +86,69 @@ void PosixFileSystem::closeListing() {
 
 std::string PosixFileSystem::startListing(const std::string& directory, Attributes requested) {
     closeListing();
-    listing_ = opendir(directory.c_str());
+    listingFailure_.reset();
     requested_ = requested;
+    {
+        const std::lock_guard lock(handlesLock_);
+        const int handle = handles_.open(directory);
+        // The handle looks names up; reading the directory takes one of its own.
+        Descriptor readable(handle == -1 ? -1 : ::openat(handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (readable.get() >= 0) listing_ = fdopendir(readable.get());
+        if (listing_ == nullptr) {
+            listingFailure_ = systemError(errno);
+            return {};
+        }
+        readable.release();
+    }
     return nextEntry();
 }
 
 std::string PosixFileSystem::nextEntry() {
     if (listing_ == nullptr) return {};
     // Bounded by the directory's entries: readdir returns each once, then null.
-    while (const dirent* entry = readdir(listing_)) {
+    while (true) {
+        errno = 0;
+        const dirent* entry = readdir(listing_);
+        if (entry == nullptr) break;
         if (entry->d_name[0] == '\0') continue;
         if (listingSelects(listedAttributes(listing_, *entry), requested_)) return entry->d_name;
     }
+    if (errno != 0) listingFailure_ = systemError(errno);
     closeListing();
     return {};
 }
 
+std::optional<xls::Error> PosixFileSystem::listingFailure() const { return listingFailure_; }
+
+bool PosixFileSystem::status(std::string_view path, struct stat& info) {
+    const SplitPath split = splitPath(path);
+    const std::lock_guard lock(handlesLock_);
+    const int directory = handles_.open(split.directory);
+    return directory != -1 && ::fstatat(directory, split.name.c_str(), &info, 0) == 0;
+}
+
 std::optional<Attributes> PosixFileSystem::attributes(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) return std::nullopt;
-    Attributes bits = typeAttributes(status.st_mode);
-    if (isHiddenName(lastComponent(path))) bits |= kHidden;
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) bits |= kReadOnly;
+    const SplitPath split = splitPath(path);
+    const std::lock_guard lock(handlesLock_);
+    const int directory = handles_.open(split.directory);
+    struct stat info {};
+    if (directory == -1 || ::fstatat(directory, split.name.c_str(), &info, 0) != 0) return std::nullopt;
+    Attributes bits = typeAttributes(info.st_mode);
+    if (isHiddenName(split.name)) bits |= kHidden;
+    if (::faccessat(directory, split.name.c_str(), W_OK, AT_EACCESS) != 0) bits |= kReadOnly;
     return bits;
 }
 
-std::optional<DirectoryIdentity> PosixFileSystem::directoryIdentity(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-    return DirectoryIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+std::optional<EntryIdentity> PosixFileSystem::directoryIdentity(const std::string& path) {
+    struct stat info {};
+    if (!status(path, info) || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return EntryIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<EntryIdentity> PosixFileSystem::fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (!status(path, info) || !S_ISREG(info.st_mode)) return std::nullopt;
+    return EntryIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 bool PosixFileSystem::isWithin(const std::string& path, const std::string& directory) const {
@@ -95,7 +156,19 @@ bool PosixFileSystem::isWithin(const std::string& path, const std::string& direc
 }
 
 xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::string& path) {
-    return loadFileContents(path);
+    const SplitPath split = splitPath(path);
+    // The directory's handle is taken for this file alone, so that the file
+    // is read outside the lock.
+    int directory = AT_FDCWD;
+    {
+        const std::lock_guard lock(handlesLock_);
+        const int shared = handles_.open(split.directory);
+        if (shared == -1) return systemError(errno);
+        if (shared != AT_FDCWD) directory = ::fcntl(shared, F_DUPFD_CLOEXEC, 0);
+        if (directory == -1) return systemError(errno);
+    }
+    const Descriptor owned(directory == AT_FDCWD ? -1 : directory);
+    return loadFileContentsAt(directory, split.name);
 }
 
 std::unique_ptr<FileSystem> makePlatformFileSystem() { return std::make_unique<PosixFileSystem>(); }

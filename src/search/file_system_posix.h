@@ -1,7 +1,12 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <mutex>
+#include <string_view>
+
+#include "search/directory_handles_posix.h"
 #include "search/file_system.h"
 
 namespace sorvanek::search {
@@ -10,7 +15,10 @@ namespace sorvanek::search {
 // attribute bits: a directory, or a link to one, is a directory; a regular
 // file (or a link to one) is archive; anything else (FIFO, socket, device) is
 // system; a name that begins with "." (but "." and "..") is hidden; what the
-// user may not write is read-only.
+// user may not write is read-only. Every path is resolved relative to the
+// handles of the directories above it (DirectoryHandles), so that depth has
+// no limit. The handles are shared under a lock: files may be loaded from
+// other threads than the one that lists.
 class PosixFileSystem final : public FileSystem {
 public:
     PosixFileSystem() = default;
@@ -20,16 +28,24 @@ public:
 
     std::string startListing(const std::string& directory, Attributes requested) override;
     std::string nextEntry() override;
+    std::optional<xls::Error> listingFailure() const override;
     std::optional<Attributes> attributes(const std::string& path) override;
-    std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) override;
+    std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
+    std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
     xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
 
 private:
     void closeListing();
+    // The status of the entry at `path`, links followed; false with errno
+    // set when there is none.
+    bool status(std::string_view path, struct stat& info);
 
     DIR* listing_ = nullptr;
     Attributes requested_ = 0;
+    std::optional<xls::Error> listingFailure_;
+    std::mutex handlesLock_;
+    DirectoryHandles handles_;
 };
 
 }  // namespace sorvanek::search

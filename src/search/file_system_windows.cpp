@@ -2,6 +2,7 @@
 
 #include "search/loaded_file.h"
 #include "text/wide_text_windows.h"
+#include "sorvanek/xls/system_error_windows.h"
 #include "sorvanek/xls/wide_path_windows.h"
 
 namespace sorvanek::search {
@@ -48,19 +49,35 @@ void WindowsFileSystem::closeListing() {
 
 std::string WindowsFileSystem::startListing(const std::string& directory, Attributes requested) {
     closeListing();
+    listingFailure_.reset();
     requested_ = requested;
     const std::wstring pattern = xls::widePath(directory + "*");
+    if (!xls::namesDiskEntry(pattern)) {
+        listingFailure_ = xls::makeError(xls::ErrorKind::CannotOpen, "not a directory on a disk");
+        return {};
+    }
     // The basic information level skips the short 8.3 names, which the
     // search never uses.
     listing_ = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found_, FindExSearchNameMatch, nullptr,
                                 FIND_FIRST_EX_LARGE_FETCH);
-    return selectFrom(listing_ != INVALID_HANDLE_VALUE);
+    if (listing_ == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A drive's root has no "." or "..": when empty it matches nothing.
+        const DWORD stored = GetFileAttributesW(xls::widePath(directory).c_str());
+        const bool emptyDirectory = error == ERROR_FILE_NOT_FOUND && stored != INVALID_FILE_ATTRIBUTES &&
+                                    (stored & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!emptyDirectory) listingFailure_ = xls::systemError(error);
+        return {};
+    }
+    return selectFrom(true);
 }
 
 std::string WindowsFileSystem::nextEntry() {
     if (listing_ == INVALID_HANDLE_VALUE) return {};
     return selectFrom(FindNextFileW(listing_, &found_) != 0);
 }
+
+std::optional<xls::Error> WindowsFileSystem::listingFailure() const { return listingFailure_; }
 
 std::string WindowsFileSystem::selectFrom(bool haveEntry) {
     // Bounded by the directory's entries: FindNextFileW gives each once,
@@ -71,29 +88,50 @@ std::string WindowsFileSystem::selectFrom(bool haveEntry) {
         }
         haveEntry = FindNextFileW(listing_, &found_) != 0;
     }
+    if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) listingFailure_ = xls::systemError(error);
     closeListing();
     return {};
 }
 
+// Asking for the attributes of a pipe may take one of its instances, so a
+// path that names no entry on a disk has none.
 std::optional<Attributes> WindowsFileSystem::attributes(const std::string& path) {
-    const DWORD stored = GetFileAttributesW(xls::widePath(path).c_str());
+    const std::wstring wide = xls::widePath(path);
+    if (!xls::namesDiskEntry(wide)) return std::nullopt;
+    const DWORD stored = GetFileAttributesW(wide.c_str());
     if (stored == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     return knownAttributes(stored);
 }
 
-// Opening the directory itself (backup semantics allow that, and links are
-// followed) gives the volume and the file index that identify it.
-std::optional<DirectoryIdentity> WindowsFileSystem::directoryIdentity(const std::string& path) {
-    Handle directory(CreateFileW(xls::widePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+namespace {
+
+// Opening the entry itself (backup semantics allow that for a directory,
+// and links are followed) gives the volume and the file index that identify
+// it. Only an entry on a disk of the kind asked for is opened, and for its
+// attributes only.
+std::optional<EntryIdentity> identityOf(const std::string& path, bool directory) {
+    const std::wstring wide = xls::widePath(path);
+    if (!xls::namesDiskEntry(wide)) return std::nullopt;
+    const DWORD stored = GetFileAttributesW(wide.c_str());
+    if (stored == INVALID_FILE_ATTRIBUTES || (stored & FILE_ATTRIBUTE_DEVICE) != 0) return std::nullopt;
+    if (((stored & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return std::nullopt;
+    Handle entry(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
+    if (entry.get() == INVALID_HANDLE_VALUE || GetFileType(entry.get()) != FILE_TYPE_DISK) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(directory.get(), &info)) return std::nullopt;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+    if (!GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
+    if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return std::nullopt;
     const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    return DirectoryIdentity{info.dwVolumeSerialNumber, index};
+    return EntryIdentity{info.dwVolumeSerialNumber, index};
 }
+
+}  // namespace
+
+std::optional<EntryIdentity> WindowsFileSystem::directoryIdentity(const std::string& path) {
+    return identityOf(path, true);
+}
+
+std::optional<EntryIdentity> WindowsFileSystem::fileIdentity(const std::string& path) { return identityOf(path, false); }
 
 // Letter case ignored with the system's own upper-case table, the one the
 // file system uses for names.

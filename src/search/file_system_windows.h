@@ -9,7 +9,8 @@ namespace sorvanek::search {
 // The file system of Windows: the attribute bits are the ones it stores for
 // each entry, names and paths cross the API as UTF-16 and live here as
 // UTF-8, paths longer than the classic limit work, and names compare as the
-// file system compares them, ignoring letter case.
+// file system compares them, ignoring letter case. What is no entry on a
+// disk or a share (a pipe, a device) is neither listed nor opened.
 class WindowsFileSystem final : public FileSystem {
 public:
     WindowsFileSystem() = default;
@@ -19,8 +20,10 @@ public:
 
     std::string startListing(const std::string& directory, Attributes requested) override;
     std::string nextEntry() override;
+    std::optional<xls::Error> listingFailure() const override;
     std::optional<Attributes> attributes(const std::string& path) override;
-    std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) override;
+    std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
+    std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
     xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
 
@@ -33,6 +36,7 @@ private:
     HANDLE listing_ = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW found_{};
     Attributes requested_ = 0;
+    std::optional<xls::Error> listingFailure_;
 };
 
 }  // namespace sorvanek::search

@@ -17,12 +17,21 @@ private:
     xls::FileBytes bytes_;
 };
 
-}  // namespace
-
-xls::Result<std::unique_ptr<FileContents>> loadFileContents(const std::string& path) {
-    xls::Result<xls::FileBytes> loaded = xls::loadWorkbookFile(path);
+xls::Result<std::unique_ptr<FileContents>> held(xls::Result<xls::FileBytes> loaded) {
     if (!loaded) return loaded.error();
     return std::unique_ptr<FileContents>(std::make_unique<LoadedFile>(std::move(loaded).value()));
 }
+
+}  // namespace
+
+xls::Result<std::unique_ptr<FileContents>> loadFileContents(const std::string& path) {
+    return held(xls::loadWorkbookFile(path));
+}
+
+#if !defined(_WIN32)
+xls::Result<std::unique_ptr<FileContents>> loadFileContentsAt(int directory, const std::string& name) {
+    return held(xls::loadWorkbookFileAt(directory, name));
+}
+#endif
 
 }  // namespace sorvanek::search

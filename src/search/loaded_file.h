@@ -13,4 +13,9 @@ namespace sorvanek::search {
 // hand the probe.
 xls::Result<std::unique_ptr<FileContents>> loadFileContents(const std::string& path);
 
+#if !defined(_WIN32)
+// The same for the entry `name` of the directory open as `directory`.
+xls::Result<std::unique_ptr<FileContents>> loadFileContentsAt(int directory, const std::string& name);
+#endif
+
 }  // namespace sorvanek::search

@@ -21,6 +21,11 @@ constexpr std::string_view kExamining = "正在查阅文件：";
 constexpr Attributes kFlatSet = kReadOnly | kHidden | kSystem | kArchive;
 constexpr Attributes kWalkSet = kReadOnly | kHidden | kDirectory | kArchive;
 
+// The longest stretch of its own work the walk does before it gives the
+// window a turn: its listings give none by themselves, and a tree without
+// workbooks would leave the window deaf for as long as it takes to walk.
+constexpr std::chrono::milliseconds kWalkTurn{50};
+
 // Only spaces count as blank: the inputs are otherwise used as typed.
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -56,9 +61,11 @@ void SearchEngine::find() {
 
     // The count is taken once; each entry is read by its position when its
     // turn comes, so edits of the list during the run shift what is read.
+    walked_.clear();
+    examined_.clear();
     const std::size_t scopeCount = window_.scopeCount();
     for (std::size_t position = 0; position < scopeCount; ++position) {
-        if (window_.BlnStop) break;
+        if (window_.stopRequested()) break;
         const std::optional<std::string> entry = window_.scopeEntry(position);
         if (!entry) continue;  // the list shrank below this position meanwhile
         const std::string root = withSeparator(*entry);
@@ -74,6 +81,12 @@ void SearchEngine::find() {
     window_.setStatus("");
     window_.BlnStop = true;
     window_.setFindEnabled(true);
+    walked_ = {};
+    examined_ = {};
+}
+
+std::size_t SearchEngine::IdentityHash::operator()(const EntryIdentity& identity) const {
+    return std::hash<std::uint64_t>{}(identity.index * 0x9E3779B97F4A7C15u ^ identity.volume);
 }
 
 // A root below another scope entry is walked by that entry's walk. Of two
@@ -100,6 +113,11 @@ bool SearchEngine::isCandidate(const std::string& name) {
 
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
     SearchResult result{directory + name, {}};
+    // A workbook with several names (links to it) is examined under the
+    // first one met.
+    if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path)) {
+        if (!examined_.insert(*identity).second) return;
+    }
     window_.setStatus(std::string(kExamining) + result.path);
     if (window_.BlnClosing) return;
     if (FindXls(result.path, result.matches)) window_.appendResult(result);
@@ -114,6 +132,33 @@ void SearchEngine::listFlat(const std::string& directory) {
         name = files_.nextEntry();
         window_.yield();
     }
+    if (name.empty()) reportListingFailure(directory);
+}
+
+// Named as the directory was given or gathered, without the separator the
+// engine appended (a root keeps its own).
+void SearchEngine::reportListingFailure(const std::string& directory) {
+    const std::optional<xls::Error> failure = files_.listingFailure();
+    if (!failure) return;
+    std::string path = directory;
+    if (path.size() > 1 && path.back() == kPathSeparator && path[path.size() - 2] != ':') path.pop_back();
+    window_.reportFault(SearchFault{SearchFault::Kind::Unreadable, std::move(path), failure->message()});
+}
+
+// The walk's stop check, before each entry of a listing. The window gets its
+// turn first when one is due, so that a Stop pressed in it is seen here.
+bool SearchEngine::stopCheck() {
+    giveTurnIfDue();
+    return window_.stopRequested();
+}
+
+// The turns are measured by the walk's own clock readings, probes included:
+// a probe's own yields do not reset it, so a walk examining only files
+// that are no workbooks (and so yield nothing) gives turns too.
+void SearchEngine::giveTurnIfDue() {
+    if (window_.now() - lastTurn_ < kWalkTurn) return;
+    window_.yield();
+    lastTurn_ = window_.now();
 }
 
 // One directory's listing within the walk: its candidates are examined in
@@ -122,7 +167,7 @@ void SearchEngine::listFlat(const std::string& directory) {
 std::vector<std::string> SearchEngine::listForWalk(const std::string& directory) {
     std::vector<std::string> gathered;
     std::string name = files_.startListing(directory, kWalkSet);
-    while (!name.empty() && !window_.BlnStop) {
+    while (!name.empty() && !stopCheck()) {
         std::string path = directory + name;
         const std::optional<Attributes> attributes = files_.attributes(path);
         if (!attributes || (*attributes & kDirectory) != 0) {
@@ -132,33 +177,32 @@ std::vector<std::string> SearchEngine::listForWalk(const std::string& directory)
         }
         name = files_.nextEntry();
     }
+    if (name.empty()) reportListingFailure(directory);
     return gathered;
 }
 
 // Depth first, each directory's own files before anything below it, its
 // subdirectories one after another in listing order. The levels are kept on
 // a stack of their own so that a tree thousands of levels deep does not
-// exhaust the call stack, and a directory already on the way down from the
-// root (a link leading back up) is not entered again.
+// exhaust the call stack. A directory that the run has walked already (a
+// link leading back up or sideways, another spelling of a scope entry) is
+// not entered again; one whose identity cannot be had is listed, which gives
+// nothing when it is no directory.
 void SearchEngine::SeekFile(const std::string& StrPath) {
     struct Level {
-        std::optional<DirectoryIdentity> identity;
         std::vector<std::string> gathered;
         std::size_t next = 0;
     };
     std::vector<Level> levels;
-    const auto enter = [&](const std::string& path, std::optional<DirectoryIdentity> identity) {
-        Level level{identity, listForWalk(withSeparator(path)), 0};
-        levels.push_back(std::move(level));
-    };
-    const auto onCurrentPath = [&](const DirectoryIdentity& identity) {
-        for (const Level& level : levels) {
-            if (level.identity == identity) return true;
+    const auto enter = [&](const std::string& path) {
+        if (const std::optional<EntryIdentity> identity = files_.directoryIdentity(path)) {
+            if (!walked_.insert(*identity).second) return;
         }
-        return false;
+        levels.push_back(Level{listForWalk(withSeparator(path)), 0});
     };
 
-    enter(StrPath, files_.directoryIdentity(StrPath));
+    lastTurn_ = window_.now();
+    enter(StrPath);
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.gathered.size()) {
@@ -166,9 +210,8 @@ void SearchEngine::SeekFile(const std::string& StrPath) {
             continue;
         }
         const std::string path = std::move(level.gathered[level.next++]);
-        const std::optional<DirectoryIdentity> identity = files_.directoryIdentity(path);
-        if (identity && onCurrentPath(*identity)) continue;
-        enter(path, identity);
+        giveTurnIfDue();
+        enter(path);
     }
 }
 

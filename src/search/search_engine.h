@@ -1,20 +1,26 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "search/cell_matcher.h"
+#include "search/file_system.h"
 #include "search/search_window.h"
 #include "text/folded_needle.h"
 
 namespace sorvanek::search {
 
-class FileSystem;
-
 // The search engine: the run started by Find, the stop request, the flat
 // listing and the recursive walk, and the workbook probe. It works on its
 // window's controls through SearchWindow and on the disk through FileSystem,
 // both owned by the caller and outliving the engine.
+//
+// In one run each directory is walked once, on the first path that reaches
+// it, and each workbook examined once, under the first name it is met by:
+// links, and the same directory given in another spelling, lead to what was
+// already searched. The record starts afresh with each run.
 class SearchEngine {
 public:
     SearchEngine(SearchWindow& window, FileSystem& files);
@@ -22,7 +28,9 @@ public:
     void find();  // Find pressed: one whole search run
     void stop();  // Stop pressed: sets the stop request
 
-    void SeekFile(const std::string& StrPath);  // the recursive walk of one directory
+    // The recursive walk of one directory, passing over what the run
+    // searched already.
+    void SeekFile(const std::string& StrPath);
     bool FindXls(const std::string& StrFile);   // the probe of one workbook
     // The same, keeping where the workbook matched in `matches`.
     bool FindXls(const std::string& StrFile, std::vector<CellMatch>& matches);
@@ -34,11 +42,21 @@ private:
     std::vector<std::string> listForWalk(const std::string& directory);
     bool isCandidate(const std::string& name);
     void examine(const std::string& directory, const std::string& name);
+    bool stopCheck();
+    void giveTurnIfDue();
+    void reportListingFailure(const std::string& directory);
+
+    struct IdentityHash {
+        std::size_t operator()(const EntryIdentity& identity) const;
+    };
 
     SearchWindow& window_;
     FileSystem& files_;
     text::FoldedNeedle nameFilter_;
     CellMatcher cells_;
+    std::unordered_set<EntryIdentity, IdentityHash> walked_;    // directories
+    std::unordered_set<EntryIdentity, IdentityHash> examined_;  // workbooks
+    std::chrono::steady_clock::time_point lastTurn_;            // the walk's last turn given to the window
 };
 
 }  // namespace sorvanek::search

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,11 @@ public:
     // probing the workbook it has just named.
     bool BlnClosing = false;
 
+    // What the engine's stop checks look at. A window that takes stop
+    // requests outside its yields (the command line's Ctrl-C) makes them
+    // seen here too.
+    virtual bool stopRequested() { return BlnStop; }
+
     // txtKey is the keyword (KeywordSource); txtFileName as it stands now.
     virtual const std::string& nameFilter() const = 0;
     virtual bool recursive() const = 0;          // ChkSubDir ticked
@@ -90,6 +96,11 @@ public:
     // every cell of a probe), so it must cost next to nothing when no event
     // is due.
     virtual void yield() = 0;
+
+    // The time the engine measures its own work by, so that a walk through
+    // directories without workbooks still gives the window a turn every so
+    // often. The steady clock unless a test drives it.
+    virtual std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now(); }
 };
 
 }  // namespace sorvanek::search

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwctype>
+
 #include "text/wide_text_windows.h"
 
 namespace sorvanek::xls {
@@ -24,7 +26,35 @@ std::wstring fullPath(const std::wstring& path) {
     return full;
 }
 
+bool startsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (towupper(text[i]) != towupper(prefix[i])) return false;
+    }
+    return true;
+}
+
+bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// "C:\..." (a drive with a path on it, not the raw volume "C:").
+bool isDrivePath(std::wstring_view path) {
+    return path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+}
+
 }  // namespace
+
+bool namesDiskEntry(const std::wstring& path) {
+    // A path without a namespace prefix is made whole first: that is where
+    // Windows turns a device name in any directory into "\\.\NAME".
+    const std::wstring full =
+        hasPrefix(path, L"\\\\?\\") || hasPrefix(path, L"\\\\.\\") ? path : fullPath(path);
+    if (hasPrefix(full, L"\\\\?\\") || hasPrefix(full, L"\\\\.\\")) {
+        const std::wstring_view rest = std::wstring_view(full).substr(4);
+        return isDrivePath(rest) || startsWithIgnoringCase(rest, L"UNC\\") ||
+               (startsWithIgnoringCase(rest, L"Volume{") && rest.find(L"}\\") != std::wstring_view::npos);
+    }
+    return isDrivePath(full) || hasPrefix(full, L"\\\\");
+}
 
 std::wstring widePath(std::string_view utf8Path) {
     std::wstring path = text::wideFromUtf8(utf8Path);

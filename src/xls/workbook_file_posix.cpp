@@ -52,15 +52,22 @@ private:
 
 }  // namespace
 
+Result<FileBytes> loadWorkbookFile(const std::string& path) { return loadWorkbookFileAt(AT_FDCWD, path); }
+
 // The file is read into memory, not mapped: a mapped file that another
 // program shortens while we scan it kills the process with SIGBUS, and the
 // copy costs little next to decoding the records.
-Result<FileBytes> loadWorkbookFile(const std::string& path) {
-    // O_NONBLOCK: opening a FIFO for reading waits for a writer otherwise.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return fromErrno(errno);
-
+Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name) {
+    // Opening a FIFO releases a writer waiting for a reader, and opening a
+    // device acts on it (a tape rewinds): only a regular file is opened.
     struct stat info {};
+    if (::fstatat(directory, name.c_str(), &info, 0) != 0) return fromErrno(errno);
+    if (!S_ISREG(info.st_mode)) return cannotOpen("not a regular file");
+
+    // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, its
+    // open would wait for a writer otherwise.
+    FileDescriptor fd(::openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return fromErrno(errno);
     if (::fstat(fd.get(), &info) != 0) return fromErrno(errno);
     if (!S_ISREG(info.st_mode)) return cannotOpen("not a regular file");
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "text/wide_text_windows.h"
+#include "sorvanek/xls/system_error_windows.h"
 #include "sorvanek/xls/wide_path_windows.h"
 #include "sorvanek/xls/workbook_file.h"
 #include "xls/file_format.h"
@@ -16,23 +16,7 @@ namespace {
 
 Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
 
-// The system's own words for an error, in the user's language, without the
-// line break that FormatMessage ends them with.
-Error fromLastError() {
-    const DWORD error = GetLastError();
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring message = length > 0 && text ? std::wstring(text, length) : std::wstring();
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
-                                message.back() == L'.')) {
-        message.pop_back();
-    }
-    if (message.empty()) return cannotOpen("system error " + std::to_string(error));
-    return cannotOpen(text::utf8FromWide(message));
-}
+Error fromLastError() { return systemError(GetLastError()); }
 
 class FileHandle {
 public:
@@ -70,11 +54,17 @@ bool readFully(HANDLE file, std::uint8_t* into, std::size_t size, std::size_t& d
 // The file is read into memory, not mapped: a view of a file on a network
 // share or a removable disk that goes away while we scan it raises an
 // in-page error that GCC-built code cannot catch, and the copy costs little
-// next to decoding the records. A directory fails to open (no backup
-// semantics asked for); a console, printer port or pipe opens but is no
-// disk file and is refused before anything is read from it.
+// next to decoding the records. Opening a pipe connects to its server and
+// opening a device acts on it, so what is not a file on a disk is refused
+// before it is opened: a device path or name, a directory, an entry the
+// system marks as a device. Whatever is opened is checked again on its
+// handle.
 Result<FileBytes> loadWorkbookFile(const std::string& path) {
     const std::wstring wide = widePath(path);
+    if (!namesDiskEntry(wide)) return cannotOpen("not a regular file");
+    const DWORD stored = GetFileAttributesW(wide.c_str());
+    if (stored == INVALID_FILE_ATTRIBUTES) return fromLastError();
+    if ((stored & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return cannotOpen("not a regular file");
     // Every sharing mode: the workbook may be open in Excel, which writes it.
     FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,9 @@ Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, 
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0) return outcome;
+    // A pipe of one page: the program runs no further ahead of what was read
+    // than that, so what it prints after an interrupt is its own doing.
+    fcntl(outPipe[1], F_SETPIPE_SZ, 4096);
     if (terminalColumns > 0) {
         std::tie(errPipe[0], errPipe[1]) = openTerminal(terminalColumns);
         if (errPipe[0] < 0) return outcome;
@@ -205,14 +209,33 @@ TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
     ASSERT_EQ(mkdir((root + "/race").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((root + "/race/slow").c_str(), 0700), 0);
     write("race/first.xls", fixtureBytes("lo-biff8.xls"));
-    const std::string wide = sorvanek::testing::fixturePath("xlwt-wide.xls");
-    for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(symlink(wide.c_str(), (root + "/race/slow/wide" + std::to_string(i) + ".xls").c_str()), 0);
+    const std::string wide = fixtureBytes("xlwt-wide.xls");
+    for (int i = 0; i < 200; ++i) write("race/slow/wide" + std::to_string(i) + ".xls", wide);
 
     const Outcome outcome = runFind({"-r", "number", root + "/race"}, "first.xls\n");
 
     EXPECT_EQ(outcome.out, root + "/race/first.xls\n");
     EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 130);
+}
+
+// Every workbook matches at its first cell, so the walk never yields; the
+// interrupt is seen at its next stop check all the same.
+TEST_F(FindCommand, CtrlCIsSeenAtTheNextStopCheckWithoutAYield) {
+    constexpr int kWorkbooks = 600;
+    const std::string match = fixtureBytes("lo-biff8.xls");
+    ASSERT_EQ(mkdir((root + "/many").c_str(), 0700), 0);
+    for (int d = 0; d < kWorkbooks / 20; ++d) {
+        const std::string subdirectory = "many/d" + std::to_string(d);
+        ASSERT_EQ(mkdir((root + "/" + subdirectory).c_str(), 0700), 0);
+        for (int i = 0; i < 20; ++i) write(subdirectory + "/w" + std::to_string(i) + ".xls", match);
+    }
+
+    const Outcome outcome = runFind({"-r", "number", root + "/many"}, ".xls\n");
+
+    const auto printed = std::count(outcome.out.begin(), outcome.out.end(), '\n');
+    EXPECT_GE(printed, 1);
+    EXPECT_LT(printed, kWorkbooks / 2);
     EXPECT_EQ(outcome.status, 130);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,19 @@ TEST_F(Walk, ExaminesADirectorysFilesBeforeItsSubdirectoriesInListingOrder) {
     EXPECT_EQ(window.yields, 0u);
 }
 
+TEST_F(Walk, DirectoriesThatCannotBeListedAreToldToTheWindow) {
+    run(true, {"/r", "/gone/"});
+    run(false, {"/gone"});
+
+    Lines told;
+    for (const SearchFault& fault : window.faults) {
+        EXPECT_EQ(fault.kind, SearchFault::Kind::Unreadable);
+        told.push_back(fault.path + ": " + fault.reason);
+    }
+    const std::string why = ": cannot be opened: no such directory";
+    EXPECT_EQ(told, platformPaths({"/r/ghost.xls" + why, "/gone" + why, "/gone" + why}));
+}
+
 TEST_F(Walk, FlatListingTakesSystemAndHiddenFilesButNoDirectories) {
     run(false, {"/r"});
 
@@ -156,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NestingCase{"FlatListsBoth", false, {"/data", "/data/sub"}, {"/data/", "/data/sub/"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(Scan, LinkBackUpTheTreeIsNotEnteredAgain) {
+// Links up, sideways and to the directory itself: each directory is walked
+// once, on the first path that reaches it in the walk's order.
+TEST_F(Scan, EachDirectoryIsWalkedOnceOnTheFirstPathThatReachesIt) {
     files.addDirectory("/t");
     files.addFile("/t/x.xls", matchAtFirstCell());
     files.addDirectory("/t/in");
@@ -164,11 +180,129 @@ TEST_F(Scan, LinkBackUpTheTreeIsNotEnteredAgain) {
     files.addDirectoryLink("/t/in/self", "/t/in");
     files.addDirectory("/t/side");
     files.addFile("/t/side/y.xls", matchAtFirstCell());
-    files.addDirectoryLink("/t/in/side", "/t/side");  // leads sideways, not up: entered
+    files.addDirectoryLink("/t/in/side", "/t/side");
 
     engine.SeekFile(platformPath("/t/"));
 
-    EXPECT_EQ(window.results, platformPaths({"/t/x.xls", "/t/in/side/y.xls", "/t/side/y.xls"}));
+    EXPECT_EQ(window.results, platformPaths({"/t/x.xls", "/t/in/side/y.xls"}));
+    EXPECT_EQ(files.listingsStarted, platformPaths({"/t/", "/t/in/", "/t/in/side/"}));
+}
+
+// 18 levels, each directory holding two links to the next: 2^18 paths lead
+// to the workbook at the bottom, one directory of each level is walked.
+TEST_F(Scan, DeepDagOfLinksIsWalkedInProportionToItsDirectories) {
+    constexpr int kLevels = 18;
+    for (int level = 0; level <= kLevels; ++level) files.addDirectory("/dag" + std::to_string(level));
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string next = "/dag" + std::to_string(level + 1);
+        files.addDirectoryLink("/dag" + std::to_string(level) + "/a", next);
+        files.addDirectoryLink("/dag" + std::to_string(level) + "/b", next);
+    }
+    files.addFile("/dag" + std::to_string(kLevels) + "/w.xls", matchAtFirstCell());
+
+    run(true, {"/dag0"});
+
+    std::string first = "/dag0";
+    for (int level = 0; level < kLevels; ++level) first += "/a";
+    EXPECT_EQ(window.results, platformPaths({first + "/w.xls"}));
+    EXPECT_EQ(files.listingsStarted.size(), std::size_t{kLevels + 1});
+}
+
+struct SpellingCase {
+    const char* name;
+    bool recursive;
+    Lines scope;
+    Lines results;
+};
+
+class SameTree : public Scan, public ::testing::WithParamInterface<SpellingCase> {
+protected:
+    SameTree() {
+        files.addDirectory("/a");
+        files.addDirectory("/a/tree");
+        files.addFile("/a/tree/w.xls", matchAtFirstCell());
+        files.addDirectory("/a/tree/sub");
+        files.addFile("/a/tree/sub/s.xls", matchAtFirstCell());
+        files.addDirectory("/a/ok");
+        files.addDirectoryLink("/a/alias", "/a/tree");
+        files.addFileLink("/a/tree/again.xls", "/a/tree/w.xls");
+    }
+};
+
+// The same directories and workbooks under other names are searched once,
+// under the first name met.
+TEST_P(SameTree, IsSearchedOnceUnderTheFirstNameMet) {
+    run(GetParam().recursive, GetParam().scope);
+    EXPECT_EQ(window.results, platformPaths(GetParam().results));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SameTree,
+    ::testing::Values(
+        SpellingCase{"DoubledSeparator", true, {"/a//tree", "/a/tree"}, {"/a//tree/w.xls", "/a//tree/sub/s.xls"}},
+        SpellingCase{"DotDot", true, {"/a/ok/../tree", "/a/tree"}, {"/a/ok/../tree/w.xls", "/a/ok/../tree/sub/s.xls"}},
+        SpellingCase{"LinkedScopeEntry", true, {"/a/alias", "/a/tree"}, {"/a/alias/w.xls", "/a/alias/sub/s.xls"}},
+        SpellingCase{"NestedUnderALink", true, {"/a/alias/sub", "/a/tree"}, {"/a/alias/sub/s.xls", "/a/tree/w.xls"}},
+        SpellingCase{"FlatTwice", false, {"/a/alias", "/a/tree/"}, {"/a/alias/w.xls"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// /w holds 60 directories, each holding one more, and only the last of
+// them a workbook: a walk through directories without candidates.
+class WalkTurns : public Scan {
+protected:
+    WalkTurns() {
+        files.addDirectory("/w");
+        for (int i = 0; i < 60; ++i) {
+            files.addDirectory("/w/d" + std::to_string(i));
+            files.addDirectory("/w/d" + std::to_string(i) + "/e");
+        }
+        files.addFile("/w/d59/e/last.xls", matchAtFirstCell());
+        window.subdirectories = true;
+        window.scope = {"/w"};
+    }
+
+    // Every call of the file system takes a millisecond of the window's clock.
+    void takeTime() {
+        files.onCall = [this] { window.time += std::chrono::milliseconds(1); };
+    }
+};
+
+TEST_F(WalkTurns, WindowGetsATurnEvery50msOfTheWalksWorkAndTheWorkStaysTheSame) {
+    engine.find();
+    const Lines listings = files.listingsStarted;
+    const Lines results = window.results;
+    ASSERT_EQ(window.yields, 2u);  // the run's own, before and after the walk
+    files.listingsStarted.clear();
+    window.yieldTimes.clear();
+    takeTime();
+
+    engine.find();
+
+    EXPECT_EQ(files.listingsStarted, listings);
+    EXPECT_EQ(window.results, results);
+    const auto& times = window.yieldTimes;
+    const auto walkTime = times.back() - times.front();
+    ASSERT_GT(walkTime, std::chrono::milliseconds(500));
+    EXPECT_GE(times.size(), static_cast<std::size_t>(walkTime / std::chrono::milliseconds(55)));
+    // Between two turns: 50 ms, and the work of one entry or one descent.
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_LE(times[i] - times[i - 1], std::chrono::milliseconds(55)) << "before yield " << i + 1;
+}
+
+TEST_F(WalkTurns, StopPressedAtAWalksTurnIsHonouredAtItsNextStopCheck) {
+    takeTime();
+    std::size_t queriesAtStop = 0;
+    // Yield 1 is the run's own, before the walk; 2 the walk's first turn.
+    window.at(2, [&](ScriptedWindow&) {
+        engine.stop();
+        queriesAtStop = files.attributeQueries;
+    });
+
+    engine.find();
+
+    EXPECT_GT(queriesAtStop, 0u);
+    EXPECT_EQ(files.attributeQueries, queriesAtStop);
+    EXPECT_EQ(files.filesLoaded, Lines{});
 }
 
 // A file system of one chain of directories /d/d/.../d (in the platform's
@@ -184,12 +318,14 @@ public:
         return nextEntry();
     }
     std::string nextEntry() override { return at_ < names_.size() ? names_[at_++] : std::string(); }
+    std::optional<xls::Error> listingFailure() const override { return std::nullopt; }
     std::optional<Attributes> attributes(const std::string& path) override {
         return path.ends_with(".xls") ? kArchive : kDirectory;
     }
-    std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) override {
-        return DirectoryIdentity{1, depthOf(path)};
+    std::optional<EntryIdentity> directoryIdentity(const std::string& path) override {
+        return EntryIdentity{1, depthOf(path)};
     }
+    std::optional<EntryIdentity> fileIdentity(const std::string&) override { return EntryIdentity{2, 0}; }
     bool isWithin(const std::string& path, const std::string& directory) const override {
         return path.starts_with(directory);
     }

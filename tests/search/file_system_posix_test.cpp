@@ -1,8 +1,12 @@
 // The POSIX file system and whole runs on a temporary directory tree: file
-// types as attributes, dot-files, FIFOs, link loops, unreadable directories
-// and names that are no UTF-8.
+// types as attributes, dot-files, FIFOs and devices, link loops, links to
+// workbooks, unreadable directories, names that are no UTF-8, and a tree
+// deeper than any path the system takes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 
 #include "fixture_bytes.h"
 #include "scripted_window.h"
+#include "search/directory_handles_posix.h"
 #include "search/file_system_posix.h"
 #include "search/search_engine.h"
 #include "support/temp_directory_posix.h"
@@ -144,8 +149,13 @@ TEST_F(TempTree, ListingsSelectByAttributeSet) {
     EXPECT_EQ(list(kReadOnly | kHidden | kDirectory | kArchive),
               (std::set<std::string>{".", "..", "top.xls", ".dot.xls", kNonUtf8Name, "other.xls", "dangling.xls",
                                      "dir.xls", "sub", ".hidden"}));
+    EXPECT_EQ(files.listingFailure(), std::nullopt);
     EXPECT_EQ(files.startListing(path("missing") + "/", kDirectory), "");
     EXPECT_EQ(files.nextEntry(), "");
+    ASSERT_TRUE(files.listingFailure().has_value());
+    EXPECT_EQ(files.listingFailure()->message(), "cannot be opened: No such file or directory");
+    EXPECT_EQ(files.startListing(path("top.xls") + "/", kDirectory), "");
+    EXPECT_EQ(files.listingFailure()->message(), "cannot be opened: Not a directory");
 }
 
 TEST_F(TempTree, DirectoryIdentityFollowsLinks) {
@@ -182,6 +192,152 @@ TEST_F(UnprivilegedTempTree, UnreadableDirectoryGivesNothing) {
     ASSERT_EQ(chmod(path("locked").c_str(), 0), 0);
     EXPECT_EQ(run(true, {path("locked")}), Lines{});
     EXPECT_EQ(run(false, {path("locked")}), Lines{});
+}
+
+// Opens of the entries watched, as inotify reports them.
+class OpenWatch {
+public:
+    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool watch(const std::string& path) { return fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) >= 0; }
+    std::size_t opens() {
+        std::size_t count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int fd_;
+};
+
+// A FIFO is released by a reader's open and a device acts on it: neither is
+// ever opened, by its own name or through a link, in either way of scanning.
+TEST_F(TempTree, NothingButRegularFilesIsOpened) {
+    ASSERT_EQ(symlink("fifo.xls", path("sub/fifo-link.xls").c_str()), 0);
+    const bool device = mknod(path("null.xls").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (device) {
+        ASSERT_EQ(symlink("../null.xls", path("sub/null-link.xls").c_str()), 0);
+    }
+    OpenWatch watch;
+    ASSERT_TRUE(watch.watch(path("fifo.xls")));
+    if (device) {
+        ASSERT_TRUE(watch.watch(path("null.xls")));
+    }
+
+    run(false, {root, path("sub")});
+    run(true, {root});
+
+    EXPECT_EQ(watch.opens(), 0u);
+    const auto loaded = files.loadFile(path("fifo.xls"));
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().message(), "cannot be opened: not a regular file");
+    EXPECT_EQ(watch.opens(), 0u);
+    if (!device) GTEST_SKIP() << "no device node could be made here";
+}
+
+TEST_F(TempTree, WorkbookReachedByAnotherNameIsListedOnce) {
+    ASSERT_EQ(symlink("../top.xls", path("sub/top-link.xls").c_str()), 0);
+    ASSERT_EQ(link(path("sub/b.xls").c_str(), path("dir.xls/b-again.xls").c_str()), 0);
+    ASSERT_EQ(symlink("sub", path("sub-link").c_str()), 0);
+
+    const Lines found = run(true, {root, path("sub-link")});
+
+    const auto times = [&](std::initializer_list<const char*> names) {
+        std::size_t count = 0;
+        for (const char* name : names) count += static_cast<std::size_t>(std::count(found.begin(), found.end(), path(name)));
+        return count;
+    };
+    // The root's own files come first; which name of b.xls the walk meets
+    // first depends on the order the directory lists.
+    EXPECT_EQ(times({"top.xls"}), 1u);
+    EXPECT_EQ(times({"sub/top-link.xls"}), 0u);
+    EXPECT_EQ(times({"sub/b.xls", "sub-link/b.xls", "dir.xls/b-again.xls"}), 1u);
+}
+
+// A chain of directories "d" 10,000 levels deep (some 20,000 bytes of path),
+// made one level at a time relative to the last, with workbooks at levels
+// far past PATH_MAX.
+TEST_F(TempTree, WorkbooksBelowAnyPathLengthAreFoundUnderTheirWholePaths) {
+    const std::string& match = testing::matchAtFirstCell();
+    makeDirectory("deep");
+    int level = ::open(path("deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string relative = "deep";
+    Lines expected;
+    for (int depth = 1; depth <= 10000 && level >= 0; ++depth) {
+        ASSERT_EQ(mkdirat(level, "d", 0700), 0);
+        const int below = openat(level, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(level);
+        level = below;
+        relative += "/d";
+        if (depth != 2040 && depth != 2100 && depth != 3000 && depth != 10000) continue;
+        const std::string name = "w" + std::to_string(depth) + ".xls";
+        const int file = openat(level, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, match.data(), match.size()), static_cast<ssize_t>(match.size()));
+        ::close(file);
+        expected.push_back(path(relative + "/" + name));
+    }
+    ASSERT_GE(level, 0);
+    ::close(level);
+    ASSERT_GT(expected.back().size(), 20000u);
+
+    const Lines found = run(true, {path("deep")});
+
+    // Compared without printing 20,000-byte paths.
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(found[i] == expected[i]) << "workbook " << i;
+    EXPECT_TRUE(files.fileIdentity(expected.back()).has_value());
+}
+
+// The handles along a deep chain: few of them open, and every level can be
+// reached again, from below or from above.
+TEST_F(TempTree, DirectoryHandlesStayFewAlongADeepChain) {
+    std::string relative = "sub";
+    int level = ::open(path("sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<ino_t> inodes;
+    for (int depth = 1; depth <= 3000 && level >= 0; ++depth) {
+        ASSERT_EQ(mkdirat(level, "d", 0700), 0);
+        const int below = openat(level, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(level);
+        level = below;
+        struct stat info {};
+        ASSERT_EQ(fstat(level, &info), 0);
+        inodes.push_back(info.st_ino);
+    }
+    ::close(level);
+
+    DirectoryHandles handles;
+    const auto inodeAt = [&](std::size_t depth) -> ino_t {
+        std::string chain = path("sub");
+        for (std::size_t i = 0; i < depth; ++i) chain += "/d";
+        struct stat info {};
+        const int fd = handles.open(chain + "/");
+        return fd >= 0 && fstat(fd, &info) == 0 ? info.st_ino : 0;
+    };
+    EXPECT_EQ(inodeAt(3000), inodes[2999]);
+    EXPECT_LE(handles.openHandles(), 1u + 16 + 64);
+    for (const std::size_t depth : {2999u, 1500u, 1501u, 7u, 2200u, 1u, 3000u}) {
+        EXPECT_EQ(inodeAt(depth), inodes[depth - 1]) << depth;
+        EXPECT_LE(handles.openHandles(), 1u + 16 + 64);
+    }
+    EXPECT_EQ(handles.open(path("sub/d/missing")), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(handles.open(path("top.xls")), -1);
+    EXPECT_EQ(errno, ENOTDIR);
+    struct stat viaDots {};
+    struct stat direct {};
+    ASSERT_EQ(fstat(handles.open(path("sub/d/../../dir.xls")), &viaDots), 0);
+    ASSERT_EQ(stat(path("dir.xls").c_str(), &direct), 0);
+    EXPECT_EQ(viaDots.st_ino, direct.st_ino);
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ void MemoryFileSystem::addDirectoryLink(const std::string& path, const std::stri
     node.linkTarget = resolve(platformPath(target));
 }
 
+void MemoryFileSystem::addFileLink(const std::string& path, const std::string& target) {
+    const std::string resolved = resolve(platformPath(target));
+    Node& node = addEntry(platformPath(path));
+    node.attributes = nodes_.at(resolved).attributes;
+    node.linkTarget = resolved;
+}
+
 void MemoryFileSystem::remove(const std::string& path) {
     const std::string resolved = resolve(platformPath(path));
     std::vector<std::string>& siblings = nodes_.at(parentOf(resolved)).names;
@@ -100,12 +107,18 @@ const MemoryFileSystem::Node* MemoryFileSystem::find(const std::string& path) co
     return node == nodes_.end() ? nullptr : &node->second;
 }
 
+void MemoryFileSystem::called() const {
+    if (onCall) onCall();
+}
+
 std::string MemoryFileSystem::startListing(const std::string& directory, Attributes requested) {
+    called();
     listingsStarted.push_back(directory);
     listing_.clear();
     listingAt_ = 0;
     const Node* node = find(directory);
-    if (node != nullptr && (node->attributes & kDirectory) != 0) {
+    listingFailed_ = node == nullptr || (node->attributes & kDirectory) == 0;
+    if (!listingFailed_) {
         if (listingSelects(kDirectory, requested)) listing_ = {".", ".."};
         const std::string resolved = resolve(directory);
         for (const std::string& name : node->names) {
@@ -115,19 +128,37 @@ std::string MemoryFileSystem::startListing(const std::string& directory, Attribu
     return nextEntry();
 }
 
-std::string MemoryFileSystem::nextEntry() { return listingAt_ < listing_.size() ? listing_[listingAt_++] : std::string(); }
+std::string MemoryFileSystem::nextEntry() {
+    called();
+    return listingAt_ < listing_.size() ? listing_[listingAt_++] : std::string();
+}
+
+std::optional<xls::Error> MemoryFileSystem::listingFailure() const {
+    if (!listingFailed_) return std::nullopt;
+    return xls::makeError(xls::ErrorKind::CannotOpen, "no such directory");
+}
 
 std::optional<Attributes> MemoryFileSystem::attributes(const std::string& path) {
+    called();
+    ++attributeQueries;
     if (failingAttributes_.contains(path)) return std::nullopt;
     const Node* node = find(path);
     if (node == nullptr) return std::nullopt;
     return node->attributes;
 }
 
-std::optional<DirectoryIdentity> MemoryFileSystem::directoryIdentity(const std::string& path) {
+std::optional<EntryIdentity> MemoryFileSystem::directoryIdentity(const std::string& path) {
+    called();
     const Node* node = find(path);
     if (node == nullptr || (node->attributes & kDirectory) == 0) return std::nullopt;
-    return DirectoryIdentity{1, node->identity};
+    return EntryIdentity{1, node->identity};
+}
+
+std::optional<EntryIdentity> MemoryFileSystem::fileIdentity(const std::string& path) {
+    called();
+    const Node* node = find(path);
+    if (node == nullptr || (node->attributes & kDirectory) != 0) return std::nullopt;
+    return EntryIdentity{1, node->identity};
 }
 
 bool MemoryFileSystem::isWithin(const std::string& path, const std::string& directory) const {
@@ -135,6 +166,7 @@ bool MemoryFileSystem::isWithin(const std::string& path, const std::string& dire
 }
 
 xls::Result<std::unique_ptr<FileContents>> MemoryFileSystem::loadFile(const std::string& path) {
+    called();
     filesLoaded.push_back(path);
     const Node* node = find(path);
     if (node == nullptr || (node->attributes & kDirectory) != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ public:
     void addDirectory(const std::string& path, Attributes extra = 0);
     void addFile(const std::string& path, std::string contents, Attributes attributes = kArchive);
     void addDirectoryLink(const std::string& path, const std::string& target);
+    // A second name for the file at `target`, as a link or a hard link gives.
+    void addFileLink(const std::string& path, const std::string& target);
     // Removes a directory and everything below it.
     void remove(const std::string& path);
     // The attribute query of `path` fails from now on, although it is listed.
@@ -31,11 +34,17 @@ public:
 
     std::vector<std::string> listingsStarted;  // the directory paths, in order
     std::vector<std::string> filesLoaded;
+    std::size_t attributeQueries = 0;
+    // Run at the start of every FileSystem call: the tests' way of making
+    // the file system's work take time on the window's clock.
+    std::function<void()> onCall;
 
     std::string startListing(const std::string& directory, Attributes requested) override;
     std::string nextEntry() override;
+    std::optional<xls::Error> listingFailure() const override;
     std::optional<Attributes> attributes(const std::string& path) override;
-    std::optional<DirectoryIdentity> directoryIdentity(const std::string& path) override;
+    std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
+    std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
     xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
 
@@ -43,13 +52,14 @@ private:
     struct Node {
         Attributes attributes = 0;
         std::string contents;
-        std::string linkTarget;          // set for a directory link
+        std::string linkTarget;          // set for a link
         std::vector<std::string> names;  // of a directory's entries, in order
         std::uint64_t identity = 0;
     };
 
     Node& addEntry(const std::string& path);
     const Node* find(const std::string& path) const;
+    void called() const;
     std::string resolve(const std::string& path) const;
 
     std::map<std::string, Node> nodes_;  // by resolved path, without a trailing separator
@@ -58,6 +68,7 @@ private:
 
     std::vector<std::string> listing_;  // the listing in progress: the selected names left
     std::size_t listingAt_ = 0;
+    bool listingFailed_ = false;
 };
 
 }  // namespace sorvanek::search::testing

@@ -77,6 +77,7 @@ void ScriptedWindow::setFindEnabled(bool enabled) {
 void ScriptedWindow::yield() {
     ++yields;
     ++pendingYields_;
+    yieldTimes.push_back(time);
     if (BlnCanClose) ++yieldsWithCanCloseSet;
     while (nextStep_ < script_.size() && script_[nextStep_].yield == yields) {
         Action action = std::move(script_[nextStep_++].action);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -41,6 +42,10 @@ public:
 
     std::size_t yields = 0;
     std::size_t yieldsWithCanCloseSet = 0;  // yields at which BlnCanClose was set
+
+    // The window's clock: it stands still unless a test moves it.
+    std::chrono::steady_clock::time_point time{};
+    std::vector<std::chrono::steady_clock::time_point> yieldTimes;  // the clock at each yield
     // The log so far; `note` adds a line of the script's own (what an action did).
     std::vector<std::string> log();
     void note(std::string event);
@@ -59,6 +64,7 @@ public:
     void focusKeyword() override;
     void setFindEnabled(bool enabled) override;
     void yield() override;
+    std::chrono::steady_clock::time_point now() const override { return time; }
 
 private:
     struct Step {

@@ -12,6 +12,7 @@
 
 #include "support/fixtures.h"
 #include "temp_tree.h"
+#include "sorvanek/xls/wide_path_windows.h"
 
 namespace sorvanek::search {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(WindowsTree, PathsPastTheClassicLimitWork) {
 }
 
 TEST_F(WindowsTree, DirectoryIdentityFollowsTheDirectoryNotTheSpelling) {
-    const std::optional<DirectoryIdentity> byName = files.directoryIdentity(tree.root() + "子目录");
+    const std::optional<EntryIdentity> byName = files.directoryIdentity(tree.root() + "子目录");
     ASSERT_TRUE(byName.has_value());
     EXPECT_EQ(files.directoryIdentity(tree.root() + "子目录\\"), byName);
     EXPECT_EQ(files.directoryIdentity(tree.root() + "子目录\\..\\子目录"), byName);
@@ -163,6 +164,52 @@ TEST_F(WindowsTree, DirectoryIdentityFollowsTheDirectoryNotTheSpelling) {
     EXPECT_NE(files.directoryIdentity(tree.root() + "hidden-dir"), byName);
     EXPECT_FALSE(files.directoryIdentity(tree.root() + "plain.xls").has_value());
     EXPECT_FALSE(files.directoryIdentity(tree.root() + "missing").has_value());
+}
+
+TEST_F(WindowsTree, FileIdentityIsTheFileWhateverItsName) {
+    const std::string hard = tree.root() + "hard.xls";
+    ASSERT_TRUE(CreateHardLinkW(xls::widePath(hard).c_str(), xls::widePath(tree.root() + "plain.xls").c_str(), nullptr));
+    const std::optional<EntryIdentity> plain = files.fileIdentity(tree.root() + "plain.xls");
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(files.fileIdentity(hard), plain);
+    EXPECT_EQ(files.fileIdentity(tree.root() + "PLAIN.XLS"), plain);
+    EXPECT_NE(files.fileIdentity(tree.root() + "报表.xls"), plain);
+    EXPECT_FALSE(files.fileIdentity(tree.root() + "folder.xls").has_value());
+    EXPECT_FALSE(files.fileIdentity(tree.root() + "missing.xls").has_value());
+}
+
+TEST_F(WindowsTree, ListingsThatCannotStartSayWhy) {
+    EXPECT_NE(files.startListing(tree.root(), kWalkSet), "");
+    EXPECT_FALSE(files.listingFailure().has_value());
+    for (const std::string& directory : {tree.root() + "missing\\", tree.root() + "plain.xls\\"}) {
+        EXPECT_EQ(files.startListing(directory, kWalkSet), "") << directory;
+        ASSERT_TRUE(files.listingFailure().has_value()) << directory;
+        EXPECT_EQ(files.listingFailure()->kind, xls::ErrorKind::CannotOpen);
+        EXPECT_FALSE(files.listingFailure()->context.empty());
+    }
+}
+
+// Opening a pipe, or asking for its attributes, connects to its server:
+// nothing the file system does to a pipe's path, or to the pipes' own
+// directory, may.
+TEST(WindowsFileSystem, PipesAreNeitherListedNorOpened) {
+    const wchar_t* pipeName = L"\\\\.\\pipe\\sorvanek-walk.xls";
+    HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    WindowsFileSystem files;
+    const std::string path = "\\\\.\\pipe\\sorvanek-walk.xls";
+
+    EXPECT_EQ(files.startListing("\\\\.\\pipe\\", kFlatSet), "");
+    ASSERT_TRUE(files.listingFailure().has_value());
+    EXPECT_EQ(files.listingFailure()->message(), "cannot be opened: not a directory on a disk");
+    EXPECT_FALSE(files.attributes(path).has_value());
+    EXPECT_FALSE(files.fileIdentity(path).has_value());
+    EXPECT_FALSE(files.directoryIdentity(path).has_value());
+    EXPECT_FALSE(files.loadFile(path).ok());
+
+    EXPECT_FALSE(ConnectNamedPipe(pipe, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING));
+    CloseHandle(pipe);
 }
 
 TEST(WindowsFileSystem, NestedRootsCompareIgnoringCase) {

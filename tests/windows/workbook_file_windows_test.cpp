@@ -1,6 +1,6 @@
 // Loading a workbook's bytes on Windows: disk files whole, under Chinese
-// names and long paths; devices and pipes refused at once, without blocking;
-// missing files and directories refused with the system's reason.
+// names and long paths; devices, pipes and directories refused at once,
+// without being opened; missing files refused with the system's reason.
 #include "sorvanek/xls/workbook_file.h"
 
 #include <windows.h>
@@ -56,7 +56,7 @@ TEST(WorkbookFileWindows, WhatIsNoDiskFileIsRefusedAtOnce) {
         {"\\\\.\\pipe\\sorvanek-test.xls", "not a regular file"},
         {"NUL", "not a regular file"},
         {"\\\\.\\NUL", "not a regular file"},
-        {tree.root() + "folder.xls", nullptr},
+        {tree.root() + "folder.xls", "not a regular file"},
         {tree.root() + "missing.xls", nullptr},
         {tree.root() + "missing\\x.xls", nullptr},
     };

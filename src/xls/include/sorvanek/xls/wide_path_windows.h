@@ -13,4 +13,11 @@ namespace sorvanek::xls {
 // GetFullPathNameW does that first.
 std::wstring widePath(std::string_view utf8Path);
 
+// Whether a path as widePath() gives it names an entry on a disk or a
+// network share, rather than a device: the device namespace ("\\.\pipe\x",
+// "\\.\NUL", a raw volume "\\.\C:") and the device names that Windows
+// takes in any directory ("NUL", "COM1", also with an extension before
+// Windows 11) name no file, and are not to be opened.
+bool namesDiskEntry(const std::wstring& path);
+
 }  // namespace sorvanek::xls

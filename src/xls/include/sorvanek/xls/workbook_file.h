@@ -26,15 +26,28 @@ public:
     std::span<const std::uint8_t> bytes() const { return {data_.get(), size_}; }
 
 private:
+#if defined(_WIN32)
     friend Result<FileBytes> loadWorkbookFile(const std::string& path);
+#else
+    friend Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name);
+#endif
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t size_ = 0;
 };
 
-// Opens a file without blocking (a FIFO, device or socket named *.xls is
-// refused, and so is a directory), checks that it is a regular file, and
-// reads it whole, unless its first bytes show binary data that no format
-// reads (NotWorkbook, and nothing more is read). `path` is the platform's narrow path (bytes on POSIX).
+// Reads a regular file whole, unless its first bytes show binary data that
+// no format reads (NotWorkbook, and nothing more is read). Nothing but a
+// regular file is opened: the type is looked at before the open (a FIFO,
+// device or socket named *.xls is refused without being touched, and so is a
+// directory), and again on the open file, which is opened without blocking
+// in case it was replaced in between. `path` is the platform's narrow path
+// (bytes on POSIX).
 Result<FileBytes> loadWorkbookFile(const std::string& path);
+
+#if !defined(_WIN32)
+// The same for the entry `name` of the directory open as `directory` (or
+// AT_FDCWD), so that a path of any length can be read.
+Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name);
+#endif
 
 }  // namespace sorvanek::xls
