@@ -1,8 +1,16 @@
 #include "window/drive_list.h"
 
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#ifndef _WIN32
+#include "frontend/mount_points_posix.h"
+#endif
 
 #include "window/native_path.h"
 
@@ -11,34 +19,44 @@ namespace {
 
 constexpr int kRootRole = Qt::UserRole;
 
-QStringList systemDrives() {
-    QStringList roots;
 #ifdef _WIN32
-    for (const QFileInfo& drive : QDir::drives()) roots.push_back(QDir::toNativeSeparators(drive.absolutePath()));
-#else
-    // Pseudo and zero-sized file systems (proc, sysfs, cgroups, ...) are no
-    // place for workbooks, and bind mounts of single files are no directory.
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || volume.bytesTotal() <= 0) continue;
-        if (!QFileInfo(volume.rootPath()).isDir()) continue;
-        if (!roots.contains(volume.rootPath())) roots.push_back(volume.rootPath());
+std::vector<std::string> systemDrives() {
+    std::vector<std::string> roots;
+    for (const QFileInfo& drive : QDir::drives()) {
+        roots.push_back(QDir::toNativeSeparators(drive.absolutePath()).toStdString());
     }
-    roots.sort();
-    const qsizetype slash = roots.indexOf(QStringLiteral("/"));
-    if (slash > 0) roots.move(slash, 0);
-#endif
     return roots;
 }
 
-QString currentDrive() {
-    return QDir::toNativeSeparators(QStorageInfo(QDir::currentPath()).rootPath());
+std::string currentDrive(const std::vector<std::string>&) {
+    return QDir::toNativeSeparators(QStorageInfo(QDir::currentPath()).rootPath()).toStdString();
 }
+#else
+// The mount table's bytes, never a QString: a mount point whose name is not
+// UTF-8 would come back as another path.
+std::vector<std::string> systemDrives() { return frontend::mountPoints(); }
+
+// The volume of the current directory: the deepest mount point above it.
+std::string currentDrive(const std::vector<std::string>& drives) {
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).native();
+    if (error) return {};
+    std::string best;
+    for (const std::string& drive : drives) {
+        const bool above = current.compare(0, drive.size(), drive) == 0 &&
+                           (drive.back() == '/' || current.size() == drive.size() || current[drive.size()] == '/');
+        if (above && drive.size() > best.size()) best = drive;
+    }
+    return best;
+}
+#endif
 
 }  // namespace
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    for (const QString& root : systemDrives()) addDrive(pathFromNarrow(root.toStdString()));
-    const int current = findText(currentDrive(), Qt::MatchFixedString);
+    const std::vector<std::string> drives = systemDrives();
+    for (const std::string& root : drives) addDrive(pathFromNarrow(root));
+    const int current = findData(QByteArray::fromStdString(currentDrive(drives)), kRootRole);
     if (current >= 0) setCurrentIndex(current);
 }
 
