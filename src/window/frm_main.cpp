@@ -140,6 +140,18 @@ FrmMain::FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Des
 
 FrmMain::~FrmMain() = default;
 
+QString FrmMain::captionText() const {
+    QString text = windowTitle();
+    for (const QLabel* label : findChildren<QLabel*>()) text += label->text();
+    for (const QAbstractButton* button : findChildren<QAbstractButton*>()) text += button->text();
+    for (const QGroupBox* frame : findChildren<QGroupBox*>()) text += frame->title();
+    for (const QMenu* menu : findChildren<QMenu*>()) {
+        text += menu->title();
+        for (const QAction* action : menu->actions()) text += action->text();
+    }
+    return text;
+}
+
 void FrmMain::buildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

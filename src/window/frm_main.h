@@ -41,6 +41,9 @@ public:
     FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop);
     ~FrmMain() override;
 
+    // Every caption of the window's controls and menus, run together.
+    QString captionText() const;
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
