@@ -134,6 +134,7 @@ FrmMain::FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Des
     adjustSize();
     if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
     keepOffTaskbar(*this);
+    keepFrameFixed(*this);
     Dir1->setFocus();
     load();
 }
@@ -244,6 +245,12 @@ bool FrmMain::event(QEvent* event) {
     // names: the status line is the engine's alone.
     if (event->type() == QEvent::StatusTip) return true;
     return QMainWindow::event(event);
+}
+
+void FrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Some window managers give a new window the keyboard only when asked.
+    activateWindow();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

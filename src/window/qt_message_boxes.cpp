@@ -1,6 +1,9 @@
 #include "window/message_boxes.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace sorvanek::window {
 namespace {
@@ -53,6 +56,16 @@ QMessageBox::StandardButton QtMessageBoxes::show(QWidget& parent, const MessageR
     for (QAbstractButton* button : box.buttons()) {
         const QString caption = captionOf(box.standardButton(button));
         if (!caption.isEmpty()) button->setText(caption);
+    }
+    // Wide enough for the title bar to show the whole title (window
+    // managers draw it bold, beside an icon and up to three buttons); Qt
+    // sizes a box by its text alone.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(request.title) + 4 * 32;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
     }
     box.exec();
     return box.standardButton(box.clickedButton());

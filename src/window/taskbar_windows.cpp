@@ -15,4 +15,8 @@ void keepOffTaskbar(QWidget& window) {
     window.windowHandle()->setTransientParent(owner);
 }
 
+// Qt's fixed-size dialog hint already gives the frame without the sizing,
+// minimize and maximize boxes.
+void keepFrameFixed(QWidget&) {}
+
 }  // namespace sorvanek::window
