@@ -96,10 +96,10 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
         if (QListWidgetItem* item = currentItem()) openEntry(item);
         return;
     }
-    QListWidget::keyPressEvent(event);
+    ListBox::keyPressEvent(event);
 }
 
-DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
+DirectoryList::DirectoryList(QWidget* parent) : ListBox(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new IndentDelegate(this));
     connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryList::openEntry);

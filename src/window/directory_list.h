@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <QListWidget>
+#include "window/list_box.h"
 
 namespace sorvanek::window {
 
@@ -15,7 +15,7 @@ namespace sorvanek::window {
 // position: the open directory is -1, its parent -2, and so on up to the
 // root; its subdirectories are 0, 1, 2, ... A single click highlights an
 // entry, a double click or Enter opens it.
-class DirectoryList : public QListWidget {
+class DirectoryList : public ListBox {
     Q_OBJECT
 
 public:

@@ -24,6 +24,7 @@
 #include "window/desktop.h"
 #include "window/directory_list.h"
 #include "window/drive_list.h"
+#include "window/list_box.h"
 #include "window/message_boxes.h"
 #include "window/native_path.h"
 #include "window/pictures.h"
@@ -95,14 +96,6 @@ public:
     }
 };
 
-// A list shows that it has the focus by its frame, empty or not: an item's
-// own focus mark shows only on a current item, and styles draw it only for
-// some ways of arriving.
-void markFocus(QListWidget& list) {
-    list.setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
-                                      "QListWidget:focus { border: 1px solid palette(highlight); }"));
-}
-
 QListWidgetItem* pathItem(const std::string& path) {
     auto* item = new QListWidgetItem(displayText(path));
     item->setData(kPathRole, QByteArray::fromStdString(path));
@@ -172,11 +165,11 @@ void FrmMain::buildControls() {
     Dir1 = place<DirectoryList>(Frame1, "Dir1", twips(120, 600, 2655, 1560));
     CmdAdd = place<QPushButton>(Frame1, "CmdAdd", twips(3120, 480, 855, 375), QStringLiteral("->"));
     CmdClear = place<QPushButton>(Frame1, "CmdClear", twips(3120, 1200, 855, 375), QStringLiteral("<-"));
-    List2 = place<QListWidget>(Frame1, "List2", twips(4200, 240, 3495, 1680));
+    List2 = place<ListBox>(Frame1, "List2", twips(4200, 240, 3495, 1680));
     ChkSubDir = place<QCheckBox>(Frame1, "ChkSubDir", twips(4200, 2040, 3495, 255), QStringLiteral("包含子目录"));
 
     Frame3 = placeFrame(client, "Frame3", twips(0, 3960, 7815, 2175), QStringLiteral("查找结果"));
-    List1 = place<QListWidget>(Frame3, "List1", twips(120, 240, 7575, 1830));
+    List1 = place<ListBox>(Frame3, "List1", twips(120, 240, 7575, 1830));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -185,7 +178,6 @@ void FrmMain::buildControls() {
     setStatusBar(StatusBar1);
 
     for (QListWidget* list : {List1, List2}) list->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (QListWidget* list : {static_cast<QListWidget*>(Dir1), List2, List1}) markFocus(*list);
     auto* enterPresses = new EnterPresses(this);
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{CmdFind, CmdStop, CmdAdd, CmdClear}) {
         button->installEventFilter(enterPresses);

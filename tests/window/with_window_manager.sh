@@ -1,10 +1,10 @@
 #!/bin/sh
 # Runs a test program on a display of its own: an Xvfb server with openbox
 # managing its windows, both ended afterwards. Exits 77, which CTest takes
-# for skipped, with a line saying what is missing when Xvfb or openbox is
-# not installed.
+# for skipped, with a line saying what is missing when Xvfb, openbox or
+# xprop is not installed.
 set -u
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (scripts/setup installs it)"
     exit 77
@@ -28,6 +28,14 @@ fi
 display=:$(head -n 1 "$work/display")
 DISPLAY=$display openbox --sm-disable >"$work/openbox.log" 2>&1 &
 openbox=$!
+# A window mapped while openbox is still starting may never be shown: wait
+# until it has announced itself on the root window.
+tries=0
+while ! DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+  [ "$tries" -lt 400 ]; do
+  sleep 0.05
+  tries=$((tries + 1))
+done
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$@"
 status=$?
 kill "$openbox" "$xvfb" 2>/dev/null
