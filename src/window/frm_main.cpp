@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <string_view>
+#include <vector>
 #include <system_error>
 
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QToolButton>
 
 #include "search/match_summary.h"
+#include "frontend/window_layout.h"
 #include "window/desktop.h"
 #include "window/directory_list.h"
 #include "window/drive_list.h"
@@ -35,24 +38,33 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-// Places and sizes are written in twips, as the window was drawn, and turned
+// Places and sizes come from the window's layout in twips, and are turned
 // into pixels at 15 twips a pixel (96 dots per inch); Qt scales those pixels
 // up on high-density screens.
-constexpr int px(int twips) { return twips / 15; }
-QRect twips(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
+constexpr int px(int twips) { return frontend::pixels(twips); }
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString captionOf(const char* name) { return qText(frontend::controlLayout(name).caption); }
+
+QRect placeOf(const char* name) {
+    const frontend::Twips place = frontend::controlLayout(name).place;
+    return {px(place.left), px(place.top), px(place.width), px(place.height)};
+}
 
 template <class Control, class... Args>
-Control* place(QWidget* container, const char* name, const QRect& geometry, Args&&... args) {
+Control* place(QWidget* container, const char* name, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., container);
     control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
+    control->setGeometry(placeOf(name));
     return control;
 }
 
 // Frames in the classic manner: a plain line around, and the caption, if
 // any, set into the top line near its left end.
-QGroupBox* placeFrame(QWidget* container, const char* name, const QRect& geometry, const QString& caption) {
-    auto* frame = place<QGroupBox>(container, name, geometry, caption);
+QGroupBox* placeFrame(QWidget* container, const char* name) {
+    const QString caption = captionOf(name);
+    auto* frame = place<QGroupBox>(container, name, caption);
     const int captionMiddle = caption.isEmpty() ? 0 : frame->fontMetrics().height() / 2;
     frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
                                         "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
@@ -60,17 +72,16 @@ QGroupBox* placeFrame(QWidget* container, const char* name, const QRect& geometr
     return frame;
 }
 
-QLabel* placeLabel(QWidget* container, const char* name, int left, int top, const QString& caption) {
-    auto* label = place<QLabel>(container, name, twips(left, top, 900, 180), caption);
+QLabel* placeLabel(QWidget* container, const char* name) {
+    auto* label = place<QLabel>(container, name, captionOf(name));
     label->setTextFormat(Qt::PlainText);
     label->adjustSize();  // the label takes the size of its text
     return label;
 }
 
-QToolButton* placePictureButton(QWidget* container, const char* name, const QRect& geometry, const QString& caption,
-                                const QIcon& picture) {
-    auto* button = place<QToolButton>(container, name, geometry);
-    button->setText(caption);
+QToolButton* placePictureButton(QWidget* container, const char* name, const QIcon& picture) {
+    auto* button = place<QToolButton>(container, name);
+    button->setText(captionOf(name));
     button->setIcon(picture);
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -149,32 +160,38 @@ QString FrmMain::captionText() const {
 void FrmMain::buildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(px(7860), px(6150));
+    const frontend::Twips bar = frontend::controlLayout("StatusBar1").place;
+    client->setFixedSize(px(frontend::kClientArea.width), px(bar.top));
     setCentralWidget(client);
+    const auto in = [this, client](const char* name) -> QWidget* {
+        const std::string_view container = frontend::controlLayout(name).container;
+        if (container.empty()) return client;
+        return findChild<QWidget*>(QString::fromLatin1(container.data(), static_cast<qsizetype>(container.size())));
+    };
 
-    Frame2 = placeFrame(client, "Frame2", twips(0, 0, 7815, 1335), QString());
-    Label1 = placeLabel(Frame2, "Label1", 240, 360, QStringLiteral("包含文字："));
-    txtKey = place<QLineEdit>(Frame2, "txtKey", twips(1200, 240, 3975, 390));
-    Label2 = placeLabel(Frame2, "Label2", 240, 960, QStringLiteral("文档名称："));
-    txtFileName = place<QLineEdit>(Frame2, "txtFileName", twips(1200, 840, 3975, 375));
-    CmdFind = placePictureButton(Frame2, "CmdFind", twips(5400, 240, 855, 855), QStringLiteral("查找"), findPicture());
-    CmdStop = placePictureButton(Frame2, "CmdStop", twips(6480, 240, 855, 855), QStringLiteral("停止"), stopPicture());
+    Frame2 = placeFrame(client, "Frame2");
+    Label1 = placeLabel(in("Label1"), "Label1");
+    txtKey = place<QLineEdit>(in("txtKey"), "txtKey");
+    Label2 = placeLabel(in("Label2"), "Label2");
+    txtFileName = place<QLineEdit>(in("txtFileName"), "txtFileName");
+    CmdFind = placePictureButton(in("CmdFind"), "CmdFind", findPicture());
+    CmdStop = placePictureButton(in("CmdStop"), "CmdStop", stopPicture());
 
-    Frame1 = placeFrame(client, "Frame1", twips(0, 1440, 7815, 2415), QStringLiteral("搜索范围"));
-    Drive1 = place<DriveList>(Frame1, "Drive1", twips(120, 240, 2655, 300));
-    Dir1 = place<DirectoryList>(Frame1, "Dir1", twips(120, 600, 2655, 1560));
-    CmdAdd = place<QPushButton>(Frame1, "CmdAdd", twips(3120, 480, 855, 375), QStringLiteral("->"));
-    CmdClear = place<QPushButton>(Frame1, "CmdClear", twips(3120, 1200, 855, 375), QStringLiteral("<-"));
-    List2 = place<ListBox>(Frame1, "List2", twips(4200, 240, 3495, 1680));
-    ChkSubDir = place<QCheckBox>(Frame1, "ChkSubDir", twips(4200, 2040, 3495, 255), QStringLiteral("包含子目录"));
+    Frame1 = placeFrame(client, "Frame1");
+    Drive1 = place<DriveList>(in("Drive1"), "Drive1");
+    Dir1 = place<DirectoryList>(in("Dir1"), "Dir1");
+    CmdAdd = place<QPushButton>(in("CmdAdd"), "CmdAdd", captionOf("CmdAdd"));
+    CmdClear = place<QPushButton>(in("CmdClear"), "CmdClear", captionOf("CmdClear"));
+    List2 = place<ListBox>(in("List2"), "List2");
+    ChkSubDir = place<QCheckBox>(in("ChkSubDir"), "ChkSubDir", captionOf("ChkSubDir"));
 
-    Frame3 = placeFrame(client, "Frame3", twips(0, 3960, 7815, 2175), QStringLiteral("查找结果"));
-    List1 = place<ListBox>(Frame3, "List1", twips(120, 240, 7575, 1830));
+    Frame3 = placeFrame(client, "Frame3");
+    List1 = place<ListBox>(in("List1"), "List1");
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setFixedHeight(px(375));
+    StatusBar1->setFixedHeight(px(bar.height));
     setStatusBar(StatusBar1);
 
     for (QListWidget* list : {List1, List2}) list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -203,22 +220,20 @@ void FrmMain::buildControls() {
 }
 
 void FrmMain::buildMenus() {
-    auto menu = [this](const char* name, const QString& caption) {
-        QMenu* created = menuBar()->addMenu(caption);
-        created->setObjectName(QString::fromLatin1(name));
-        return created;
-    };
-    auto item = [](QMenu* container, const char* name, const QString& caption) {
-        QAction* created = container->addAction(caption);
-        created->setObjectName(QString::fromLatin1(name));
-        return created;
-    };
-    mnuFile = menu("mnuFile", QStringLiteral("文件(&F)"));
-    Exit = item(mnuFile, "Exit", QStringLiteral("退出(&X)"));
-    mnuRes = menu("mnuRes", QStringLiteral("结果(&R)"));
-    mnuClear = item(mnuRes, "mnuClear", QStringLiteral("清除查找结果(&C)"));
-    mnuAbout = menu("mnuAbout", QStringLiteral("关于(&A)"));
-    mnuAbout2 = item(mnuAbout, "mnuAbout2", QStringLiteral("关于..."));
+    std::vector<QAction*> items;
+    for (const frontend::MenuLayout& layout : frontend::kWindowMenus) {
+        QMenu* menu = menuBar()->addMenu(qText(layout.caption));
+        menu->setObjectName(qText(layout.name));
+        QAction* item = menu->addAction(qText(layout.itemCaption));
+        item->setObjectName(qText(layout.item));
+        items.push_back(item);
+    }
+    mnuFile = findChild<QMenu*>(QStringLiteral("mnuFile"));
+    mnuRes = findChild<QMenu*>(QStringLiteral("mnuRes"));
+    mnuAbout = findChild<QMenu*>(QStringLiteral("mnuAbout"));
+    Exit = items.at(0);
+    mnuClear = items.at(1);
+    mnuAbout2 = items.at(2);
 
     connect(Exit, &QAction::triggered, this, &QWidget::close);
     connect(mnuClear, &QAction::triggered, this, [this] { clearResultsClick(); });
@@ -226,9 +241,12 @@ void FrmMain::buildMenus() {
 }
 
 void FrmMain::chainTabOrder() {
-    const QList<QWidget*> order{Dir1, Drive1, CmdAdd, List2, txtFileName, CmdStop, CmdFind, txtKey, List1, ChkSubDir,
-                                CmdClear};
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    QWidget* previous = nullptr;
+    for (const std::string_view name : frontend::tabOrder()) {
+        QWidget* control = findChild<QWidget*>(qText(name));
+        if (previous != nullptr) setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 bool FrmMain::event(QEvent* event) {
