@@ -34,6 +34,8 @@ public:
         if (row < row_ || (row == row_ && col < col_)) return xls::Flow::Continue;
 
         passEmptyCellsUntil(row, col);
+        // The keyword is taken from the window before every cell: the user
+        // may have edited it while the cells before yielded.
         matcher_.followKeyword(window_);
         if (matcher_.matches(cell)) {
             report_.matches.push_back(CellMatch{sheetName_, cell.row, cell.col, xls::cellText(cell)});
