@@ -8,6 +8,7 @@
 
 #include "sorvanek/xls/workbook_file.h"
 #include "sorvanek/xls/workbook_reader.h"
+#include "text/ascii.h"
 #include "text/text_folder.h"
 #include "text/utf8.h"
 
@@ -61,9 +62,7 @@ void appendForRecoll(std::string_view text, std::string& out) {
 bool sameAsAsciiLowerCase(std::string_view text, std::string_view folded) {
     if (text.size() != folded.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != folded[i]) return false;
+        if (text::lowerAscii(text[i]) != folded[i]) return false;
     }
     return true;
 }

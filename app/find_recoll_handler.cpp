@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "find_recoll_document.h"
+#include "text/ascii.h"
 
 namespace sorvanek::app {
 namespace {
@@ -39,7 +40,7 @@ std::optional<Message> readMessage(std::FILE* in) {
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) return std::nullopt;
         std::string name = line.substr(0, colon);
-        for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        text::lowerAsciiInPlace(name);
         char* end = nullptr;
         const unsigned long long size = std::strtoull(line.c_str() + colon + 1, &end, 10);
         if (end == line.c_str() + colon + 1 || size > kLargestField) return std::nullopt;

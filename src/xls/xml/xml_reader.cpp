@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/utf16.h"
 #include "text/utf8.h"
 
 namespace sorvanek::xls::xml {
@@ -72,7 +73,7 @@ void appendDecodedXmlText(std::string_view raw, std::string& out) {
             out.push_back('\'');
         } else if (name.starts_with('#')) {
             const char32_t cp = characterReference(name.substr(1));
-            const bool valid = cp != 0 && !(cp >= 0xD800 && cp <= 0xDFFF);
+            const bool valid = cp != 0 && !text::isSurrogate(cp);
             text::appendCodePointAsUtf8(valid ? cp : U'\uFFFD', out);
         } else {
             // An entity that only a DTD could declare: never expanded.

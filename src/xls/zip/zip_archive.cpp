@@ -7,6 +7,7 @@
 
 #include "text/ascii.h"
 #include "xls/byte_cursor.h"
+#include "xls/record_context.h"
 
 namespace sorvanek::xls::zip {
 namespace {
@@ -26,16 +27,6 @@ constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 Error damaged(std::string context) { return makeError(ErrorKind::Damaged, std::move(context)); }
-
-std::string hex(std::uint64_t v) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), digits[v & 0xF]);
-        v >>= 4;
-    } while (v != 0);
-    return "0x" + s;
-}
 
 // Sizes and offset of 0xFFFFFFFF stand for the values of the ZIP64 extra field.
 void applyZip64Extra(std::span<const std::uint8_t> extra, ZipEntry& e, bool sizeWide, bool compressedWide,
@@ -133,7 +124,7 @@ Result<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> archive) {
                 const std::size_t at = c.position();
                 if (!c.has(kCentralHeaderSize) || c.u32() != kCentralHeaderSignature)
                     return damaged("zip directory entry " + std::to_string(i + 1) + " at " +
-                                   hex(d.offset + at) + " has no signature");
+                                   describeOffset(d.offset + at) + " has no signature");
                 ZipEntry e;
                 c.skip(4);  // versions
                 e.flags = c.u16();
@@ -238,9 +229,10 @@ Result<std::vector<std::uint8_t>> ZipArchive::read(const ZipEntry& e, InflateBud
     const std::string what = "zip entry \"" + e.name + "\"";
     if ((e.flags & kFlagEncrypted) != 0) return makeError(ErrorKind::Encrypted, what + " is encrypted");
     if (e.localHeader > archive_.size() || archive_.size() - e.localHeader < kLocalHeaderSize)
-        return damaged(what + ": its local header at " + hex(e.localHeader) + " lies beyond the file");
+        return damaged(what + ": its local header at " + describeOffset(e.localHeader) + " lies beyond the file");
     ByteCursor c(archive_.subspan(static_cast<std::size_t>(e.localHeader)));
-    if (c.u32() != kLocalHeaderSignature) return damaged(what + ": no local header at " + hex(e.localHeader));
+    if (c.u32() != kLocalHeaderSignature)
+        return damaged(what + ": no local header at " + describeOffset(e.localHeader));
     c.skip(22);
     const std::uint16_t nameLength = c.u16();
     const std::uint16_t extraLength = c.u16();
