@@ -1,7 +1,7 @@
 // Feeds any bytes to the workbook reader, and every cell's text through the
 // formatting of values, so that both meet hostile input. The cells must keep
 // the reader's promises: inside the sheet's used range, row by row and left
-// to right, text never empty.
+// to right, each place once, text never empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,9 +34,9 @@ public:
         require(!range_.empty());
         require(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount);
         require(cell.col >= range_.firstCol && cell.col - range_.firstCol < range_.colCount);
-        // A damaged file may store two cells at one place; both come, in turn.
+        // A damaged file may store two cells at one place; only the last comes.
         if (hasPrevious_) {
-            require(cell.row > previousRow_ || (cell.row == previousRow_ && cell.col >= previousCol_));
+            require(cell.row > previousRow_ || (cell.row == previousRow_ && cell.col > previousCol_));
         }
         hasPrevious_ = true;
         previousRow_ = cell.row;
@@ -47,7 +47,6 @@ public:
         appendCellText(cell, text_);
         return Flow::Continue;
     }
-
 
     void fault(const Error& error) override { text_ = error.message(); }
 

@@ -1,5 +1,6 @@
 #include "xls/cell_decoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <span>
@@ -139,8 +140,7 @@ Flow CellDecoder::stringResult(const Record& record, RecordReader& records, Cell
     awaitingString_ = false;
     text_.clear();
     if (record.opcode == opcode::kString && globals_.biffVersion >= 8) {
-        collectContinued(record, records, fragments_);
-        FragmentCursor cursor(fragments_);
+        FragmentCursor cursor(record, records);
         if (!cursor.readUnicodeString(text_)) {
             fault("short STRING record");
             return Flow::Continue;
@@ -202,12 +202,15 @@ Flow CellDecoder::mulRk(const Record& record, CellSink& cells) {
     at.row = loadLE16(body);
     const std::uint16_t firstCol = loadLE16(body + 2);
     std::size_t count = entryBytes / kMulRkEntrySize;
-    if (firstCol + count - 1 > kLastColumn) {
-        fault("MULRK record runs past the last column");
-        count = kLastColumn - firstCol + 1;
-    }
-    const std::uint8_t* entry = body + 4;
-    for (std::size_t i = 0; i < count; ++i, entry += kMulRkEntrySize) {
+    const bool pastLastColumn = firstCol + count - 1 > kLastColumn;
+    if (pastLastColumn) count = kLastColumn - firstCol + 1;
+    // Only the columns asked for, when the cells are being sorted anew; the
+    // fault goes with the part that holds the record's end.
+    const std::size_t from = onlyFirstCol_ > firstCol ? onlyFirstCol_ - firstCol : 0;
+    const std::size_t to = onlyLastCol_ < firstCol ? 0 : std::min<std::size_t>(count, onlyLastCol_ - firstCol + 1u);
+    if (pastLastColumn && to == count) fault("MULRK record runs past the last column");
+    const std::uint8_t* entry = body + 4 + from * kMulRkEntrySize;
+    for (std::size_t i = from; i < to; ++i, entry += kMulRkEntrySize) {
         at.col = static_cast<std::uint16_t>(firstCol + i);
         at.xf = loadLE16(entry);
         if (number(at, rkValue(loadLE32(entry + 2)), cells) == Flow::Stop) return Flow::Stop;
@@ -289,6 +292,37 @@ Flow CellDecoder::onRecord(const Record& record, RecordReader& records, CellSink
         default: return Flow::Continue;
     }
     fault("short cell record");
+    return Flow::Continue;
+}
+
+Flow CellDecoder::onRecordColumns(const Record& record, RecordReader& records, CellSink& cells,
+                                  std::uint16_t firstCol, std::uint16_t lastCol, std::uint16_t biff2Xf) {
+    onlyFirstCol_ = firstCol;
+    onlyLastCol_ = lastCol;
+    biff2Xf_ = biff2Xf;
+    const Flow flow = onRecord(record, records, cells);
+    onlyFirstCol_ = 0;
+    onlyLastCol_ = static_cast<std::uint16_t>(kLastColumn);
+    if (flow == Flow::Stop) return flow;
+    return stringAfter(records, cells);
+}
+
+// The STRING record of a formula's text result follows the FORMULA, past
+// any SHRFMLA, ARRAY or TABLE record; any other record ends the search.
+Flow CellDecoder::stringAfter(RecordReader& records, CellSink& cells) {
+    Record record;
+    while (awaitingString_ && records.next(record)) {
+        current_ = &record;
+        if (record.opcode == opcode::kString || record.opcode == opcode::kString2) {
+            return stringResult(record, records, cells);
+        }
+        if (!isFormulaHolder(record.opcode)) break;
+    }
+    if (awaitingString_) {
+        awaitingString_ = false;
+        fault("formula has no STRING record for its text result");
+    }
+    current_ = nullptr;
     return Flow::Continue;
 }
 

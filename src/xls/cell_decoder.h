@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "xls/byte_cursor.h"
 #include "sorvanek/xls/cell.h"
@@ -27,6 +26,13 @@ public:
     // result may go on in CONTINUE records. Answers the sink's Flow.
     Flow onRecord(const Record& record, RecordReader& records, CellSink& cells);
 
+    // The same for a record met out of the stream's order (cells sorted
+    // anew): only its cells in columns `firstCol` to `lastCol` go to `cells`,
+    // as the XF index of the last IXFE before it was `biff2Xf` (BIFF2), and
+    // a text result of a FORMULA is looked for in the records after it.
+    Flow onRecordColumns(const Record& record, RecordReader& records, CellSink& cells, std::uint16_t firstCol,
+                         std::uint16_t lastCol, std::uint16_t biff2Xf);
+
     // The end of the substream: a formula still waiting for its string
     // result has lost it.
     void finish();
@@ -49,6 +55,7 @@ private:
     Flow boolOrError(const Position& at, std::uint8_t value, bool isError, CellSink& cells);
     Flow formula(const Position& at, ByteCursor& cursor, CellSink& cells);
     Flow stringResult(const Record& record, RecordReader& records, CellSink& cells);
+    Flow stringAfter(RecordReader& records, CellSink& cells);
     Flow label(const Record& record, CellSink& cells);
     Flow mulRk(const Record& record, CellSink& cells);
     bool read8BitText(ByteCursor& cursor, std::size_t lengthBytes);
@@ -59,10 +66,11 @@ private:
     CellSink& faults_;
     const Record* current_ = nullptr;
     std::uint16_t biff2Xf_ = 0;  // from IXFE, for a BIFF2 cell whose attributes say 63
+    std::uint16_t onlyFirstCol_ = 0;  // the columns of a MULRK that go to the sink
+    std::uint16_t onlyLastCol_ = 0xFFFF;
     bool awaitingString_ = false;
     Position stringFor_;
     std::string text_;  // reused for every text cell
-    std::vector<Fragment> fragments_;  // reused for every STRING record
 };
 
 }  // namespace sorvanek::xls

@@ -14,10 +14,11 @@ constexpr std::uint8_t kRichText = 0x08;
 constexpr std::size_t kRichRunSize = 4;
 }  // namespace
 
-void collectContinued(const Record& first, RecordReader& records, std::vector<Fragment>& fragments) {
-    fragments.assign(1, first.body);
+std::size_t continuedSize(const Record& first, RecordReader records) {
+    std::size_t size = first.body.size();
     Record record;
-    while (records.peekOpcode() == opcode::kContinue && records.next(record)) fragments.push_back(record.body);
+    while (records.peekOpcode() == opcode::kContinue && records.next(record)) size += record.body.size();
+    return size;
 }
 
 FragmentCursor::FragmentCursor(std::span<const Fragment> fragments) : fragments_(fragments) {
@@ -27,7 +28,20 @@ FragmentCursor::FragmentCursor(std::span<const Fragment> fragments) : fragments_
     }
 }
 
+FragmentCursor::FragmentCursor(const Record& first, RecordReader& records)
+    : records_(&records), pos_(first.body.data()), end_(first.body.data() + first.body.size()) {}
+
 bool FragmentCursor::nextFragment() {
+    if (records_ != nullptr) {
+        Record record;
+        while (records_->peekOpcode() == opcode::kContinue && records_->next(record)) {
+            if (record.body.empty()) continue;
+            pos_ = record.body.data();
+            end_ = pos_ + record.body.size();
+            return true;
+        }
+        return false;
+    }
     while (index_ + 1 < fragments_.size()) {
         ++index_;
         pos_ = fragments_[index_].data();

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "xls/record_reader.h"
 
@@ -12,10 +11,9 @@ namespace sorvanek::xls {
 
 using Fragment = std::span<const std::uint8_t>;
 
-// The body of a record together with the bodies of the CONTINUE records
-// that follow it (SST, long STRING results), into `fragments` (cleared
-// first, so that one vector serves every record).
-void collectContinued(const Record& first, RecordReader& records, std::vector<Fragment>& fragments);
+// The size of a record's body together with those of the CONTINUE records
+// that follow it; `records` stands after `first` and is not moved.
+std::size_t continuedSize(const Record& first, RecordReader records);
 
 // Reads across the fragments of a continued record as if they were one
 // body, except for BIFF8 text: when the characters of a string go on in the
@@ -25,6 +23,11 @@ void collectContinued(const Record& first, RecordReader& records, std::vector<Fr
 class FragmentCursor {
 public:
     explicit FragmentCursor(std::span<const Fragment> fragments);
+    // The body of `first`, then those of the CONTINUE records that follow it
+    // (SST, long STRING results), each taken from `records` (which stands
+    // after `first`) only when the reading comes to it: a run of millions of
+    // CONTINUE records costs no memory. Those not read are left to `records`.
+    FragmentCursor(const Record& first, RecordReader& records);
 
     bool ok() const { return ok_; }
     bool atEnd();
@@ -45,6 +48,7 @@ private:
     bool readCharacters(std::size_t count, bool twoByte, std::string& out);
 
     std::span<const Fragment> fragments_;
+    RecordReader* records_ = nullptr;  // where the CONTINUE records come from, if not from fragments_
     std::size_t index_ = 0;
     const std::uint8_t* pos_ = nullptr;
     const std::uint8_t* end_ = nullptr;

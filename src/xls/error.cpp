@@ -11,6 +11,7 @@ std::string Error::message() const {
         case ErrorKind::NotWorkbook: what = "not a workbook"; break;
         case ErrorKind::Damaged: what = "damaged"; break;
         case ErrorKind::Encrypted: what = "cannot be examined: encrypted"; break;
+        case ErrorKind::OutOfMemory: what = "cannot be examined: out of memory"; break;
     }
     if (context.empty()) return what;
     return std::string(what) + ": " + context;

@@ -1,8 +1,11 @@
 // The reader's front door: the format is told by the content, and the
 // workbook handed to the reader of that format.
+#include "sorvanek/xls/workbook_reader.h"
+
+#include <algorithm>
+#include <new>
 #include <string>
 
-#include "sorvanek/xls/workbook_reader.h"
 #include "text/ascii.h"
 #include "xls/biff_workbook.h"
 #include "xls/file_format.h"
@@ -51,9 +54,7 @@ std::optional<Error> readMarkupWorkbook(std::span<const std::uint8_t> file, std:
     return html::readHtmlWorkbook(document, singleSheetName(fileName), sink);
 }
 
-}  // namespace
-
-std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink, std::string_view fileName) {
+std::optional<Error> readFormat(std::span<const std::uint8_t> file, CellSink& sink, std::string_view fileName) {
     const FileFormat format = detectFileFormat(file.first(std::min(file.size(), kFormatHeadSize)));
     switch (format) {
         case FileFormat::CompoundFile:
@@ -65,6 +66,20 @@ std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& 
         case FileFormat::Unknown: break;
     }
     return makeError(ErrorKind::NotWorkbook, describeContent(file));
+}
+
+}  // namespace
+
+std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink, std::string_view fileName) {
+    // What a reader holds is bounded by the file (its shared strings, a
+    // small multiple of its cell records), but a large file can still ask
+    // for more than there is: that makes this one workbook unreadable, not
+    // the program end. The sink's own allocations are caught here too.
+    try {
+        return readFormat(file, sink, fileName);
+    } catch (const std::bad_alloc&) {
+        return makeError(ErrorKind::OutOfMemory, {});
+    }
 }
 
 }  // namespace sorvanek::xls

@@ -9,13 +9,9 @@ namespace {
 constexpr std::size_t kMinStringSize = 3;
 }  // namespace
 
-bool SharedStrings::decode(std::span<const Fragment> fragments) {
+bool SharedStrings::decode(FragmentCursor& cursor, std::size_t bytes) {
     arena_.clear();
     ends_.clear();
-    std::size_t bytes = 0;
-    for (const Fragment& fragment : fragments) bytes += fragment.size();
-
-    FragmentCursor cursor(fragments);
     cursor.u32();  // total number of LABELSST cells; nothing depends on it
     const std::size_t count = cursor.u32();
     if (!cursor.ok()) return false;

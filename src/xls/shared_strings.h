@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +14,12 @@ namespace sorvanek::xls {
 // UTF-8 arena; LABELSST cells refer to its strings by index.
 class SharedStrings {
 public:
-    // Decodes the SST record and its CONTINUE records. The table holds at
-    // most as many strings as its count says and as its data carries; false
-    // when the data ended inside a string or before the count was reached
-    // (the strings before that point are kept).
-    bool decode(std::span<const Fragment> fragments);
+    // Decodes the SST record and its CONTINUE records, `bytes` long in all,
+    // from `cursor`. The table holds at most as many strings as its count
+    // says and as its data carries; false when the data ended inside a
+    // string or before the count was reached (the strings before that point
+    // are kept).
+    bool decode(FragmentCursor& cursor, std::size_t bytes);
 
     std::size_t size() const { return ends_.size(); }
     // The string at `index`, which must be below size().

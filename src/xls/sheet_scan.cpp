@@ -14,15 +14,9 @@ namespace {
 
 constexpr std::uint8_t kDialogSheet = 0x10;  // WSBOOL, first byte
 
-struct Span {
-    std::uint32_t row = 0;
-    std::uint32_t firstCol = 0;
-    std::uint32_t lastCol = 0;
-};
+}  // namespace
 
-// The cells a record stores; false for a record that stores none, or whose
-// position cannot be read.
-bool cellSpan(const Record& record, Span& span) {
+bool cellSpan(const Record& record, CellSpan& span) {
     const auto& body = record.body;
     std::size_t entrySize = 0;
     switch (record.opcode) {
@@ -49,8 +43,6 @@ bool cellSpan(const Record& record, Span& span) {
     return true;
 }
 
-}  // namespace
-
 SheetScan scanSheet(std::span<const std::uint8_t> stream, std::size_t bodyStart, int biffVersion) {
     SheetScan scan;
     RecordReader records(stream, bodyStart);
@@ -59,12 +51,13 @@ SheetScan scanSheet(std::span<const std::uint8_t> stream, std::size_t bodyStart,
     bool any = false;
     std::size_t depth = 0;  // inside an embedded substream (a chart on the sheet)
     Record record;
-    Span span;
+    CellSpan span;
     // Cells first: nearly every record of a sheet is one.
     while (records.next(record)) {
         if (cellSpan(record, span)) {
             if (depth > 0) continue;
             any = true;
+            ++scan.cellRecords;
             firstRow = std::min(firstRow, span.row);
             lastRow = std::max(lastRow, span.row);
             firstCol = std::min(firstCol, span.firstCol);

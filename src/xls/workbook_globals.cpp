@@ -246,9 +246,9 @@ void GlobalsParser::onSheetHeader(const Record& record) {
 }
 
 void GlobalsParser::onSharedStrings(const Record& record) {
-    std::vector<Fragment> fragments;
-    collectContinued(record, records_, fragments);
-    if (!globals_.sharedStrings.decode(fragments)) {
+    const std::size_t bytes = continuedSize(record, records_);
+    FragmentCursor cursor(record, records_);
+    if (!globals_.sharedStrings.decode(cursor, bytes)) {
         fault(record, ("shared-string table ends early, after " + std::to_string(globals_.sharedStrings.size()) +
                        " strings")
                           .c_str());

@@ -1,5 +1,6 @@
 #include "sorvanek/xls/workbook_reader.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -46,6 +47,32 @@ private:
     std::map<std::size_t, std::size_t> ranges_;  // begin -> end
 };
 
+// Where each sheet's substream ends at the latest: at the next offset after
+// its own at which a sheet of the globals begins with a BOF record, or at
+// the stream's end. A sheet without its EOF ends there rather than running
+// on through the sheets after it, so that however the globals order their
+// sheets, each record is read for one sheet at most.
+class SheetEnds {
+public:
+    SheetEnds(std::span<const std::uint8_t> stream, const std::vector<SheetEntry>& sheets) : size_(stream.size()) {
+        for (const SheetEntry& sheet : sheets) {
+            if (sheet.offset < stream.size() && isBofOpcode(RecordReader(stream, sheet.offset).peekOpcode())) {
+                starts_.push_back(sheet.offset);
+            }
+        }
+        std::sort(starts_.begin(), starts_.end());
+    }
+
+    std::size_t after(std::size_t offset) const {
+        const auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
+        return next == starts_.end() ? size_ : *next;
+    }
+
+private:
+    std::size_t size_;
+    std::vector<std::size_t> starts_;
+};
+
 // The sheets of a BIFF4 workbook carry their own formats, as BIFF4 files of
 // one sheet do; what a sheet lacks it takes from the workbook.
 std::optional<Error> readBiff4SheetGlobals(std::span<const std::uint8_t> stream, std::size_t offset,
@@ -61,6 +88,7 @@ std::optional<Error> readBiff4SheetGlobals(std::span<const std::uint8_t> stream,
 }
 
 std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGlobals& globals, CellSink& sink) {
+    const SheetEnds ends(stream, globals.sheets);
     ReadRanges read;
     std::uint32_t reported = 0;
     std::uint32_t unreadable = 0;
@@ -75,14 +103,15 @@ std::optional<Error> readSheets(std::span<const std::uint8_t> stream, WorkbookGl
             continue;
         }
         const SheetInfo info{reported, entry.name, entry.visibility};
+        const std::span<const std::uint8_t> sheetStream = stream.first(ends.after(entry.offset));
         std::optional<WorkbookGlobals> biff4Sheet;
         if (globals.biffVersion <= 4) {
-            if (auto error = readBiff4SheetGlobals(stream, entry.offset, globals, biff4Sheet.emplace(), sink)) {
+            if (auto error = readBiff4SheetGlobals(sheetStream, entry.offset, globals, biff4Sheet.emplace(), sink)) {
                 return error;
             }
         }
         WorkbookGlobals& sheetGlobals = biff4Sheet ? *biff4Sheet : globals;
-        const SheetRead sheet = readWorksheet(stream, entry.offset, info, sheetGlobals, where, sink);
+        const SheetRead sheet = readWorksheet(sheetStream, entry.offset, info, sheetGlobals, where, sink);
         if (sheet.outcome == SheetOutcome::Stopped) return std::nullopt;
         if (sheet.outcome == SheetOutcome::Reported) ++reported;
         if (sheet.outcome == SheetOutcome::Unreadable) ++unreadable;

@@ -6,7 +6,7 @@
 #include "xls/cell_decoder.h"
 #include "xls/record_context.h"
 #include "xls/sheet_scan.h"
-#include "xls/sorted_cells.h"
+#include "xls/sorted_cell_records.h"
 
 namespace sorvanek::xls {
 
@@ -71,10 +71,8 @@ SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset
     CellDecoder decoder(globals, where, sink);
     if (scan.inOrder) {
         if (decodeCells(records, decoder, sink) == Flow::Stop) return read;
-    } else {
-        SortedCells sorted;
-        decodeCells(records, decoder, sorted);
-        if (sorted.replay(sink) == Flow::Stop) return read;
+    } else if (decodeInCellOrder(stream, bodyStart, scan.cellRecords, decoder, sink) == Flow::Stop) {
+        return read;
     }
     if (!scan.complete) sheetFault(sink, where, "the sheet ends at " + describeOffset(scan.end) + " without an EOF record");
     if (sink.endSheet(info) == Flow::Stop) return read;

@@ -22,9 +22,10 @@ struct SheetRead {
     std::size_t end = 0;  // stream position after the last record read
 };
 
-// Reads the sheet whose BOF record is at `offset` in the workbook stream:
-// a first pass finds its used range and whether its cells are in order,
-// the second hands them to the sink (sorted first when they are not).
+// Reads the sheet whose BOF record is at `offset` in the workbook stream,
+// which ends where the sheet ends at the latest: a first pass finds its
+// used range and whether its cells are in order, the second hands them to
+// the sink (in sheet order when they are not).
 // `where` ("sheet 2") begins the context of its faults.
 SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset, const SheetInfo& info,
                         WorkbookGlobals& globals, const std::string& where, CellSink& sink);

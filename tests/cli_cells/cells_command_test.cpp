@@ -145,6 +145,12 @@ TEST(CellsCommand, AFaultInOneCellIsNoErrorOfTheWorkbook) {
     EXPECT_EQ(std::count(text.begin(), text.end(), "Text\tA9\tHello"), 1);
 }
 
+TEST(CellsCommand, ACellStoredTwiceIsPrintedOnceWithItsLastValue) {
+    const ProgramRun run = cells({fixture("cell-stored-twice.xls")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "Twice\tA1\tsecond\nTwice\tB1\tother\n");
+}
+
 TEST(CellsCommand, DoubleDashEndsTheOptions) {
     const ProgramRun plain = cells({fixture("xlwt-wide.xls")});
     const ProgramRun dashed = cells({"--", fixture("xlwt-wide.xls")});

@@ -5,30 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "record_stream.h"
 #include "xls/biff_opcodes.h"
 
 namespace sorvanek::xls {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct RawRecord {
-    std::uint16_t opcode;
-    Bytes body;
-};
-
-// Lays records out as a stream, the way the decoder meets them.
-Bytes streamOf(const std::vector<RawRecord>& records) {
-    Bytes stream;
-    for (const RawRecord& r : records) {
-        stream.push_back(static_cast<std::uint8_t>(r.opcode));
-        stream.push_back(static_cast<std::uint8_t>(r.opcode >> 8));
-        stream.push_back(static_cast<std::uint8_t>(r.body.size()));
-        stream.push_back(static_cast<std::uint8_t>(r.body.size() >> 8));
-        stream.insert(stream.end(), r.body.begin(), r.body.end());
-    }
-    return stream;
-}
+using testing::Bytes;
+using testing::RawRecord;
+using testing::streamOf;
 
 class Lines final : public CellSink {
 public:

@@ -135,6 +135,12 @@ TEST(WorkbookReaderTest, FixturesGiveEveryCellInOrder) {
          "[Wide] A1:IV65536\nZ1=Z\nAA1=AA\nAZ1=AZ\nBA1=BA\nIV1=IV\nA65536=last row\nIV65536=corner\n"},
         {"xlwt-long-string.xls", longStrings()},
         {"sst-split-compression-change.xls", longStrings()},
+        // Rows stored out of order are read in sheet order from the records'
+        // places, without the streaming pass of the file they were cut from.
+        {"out-of-order-rows.xls", kXlwtBasic},
+        // A cell stored twice is the value stored last, once.
+        {"cell-stored-twice.xls", "[Twice] A1:B1\nA1=second\nB1=other\n"},
+        {"far-corner-cell.xls", "[Corner] A1:CRXP65536\nA1=first\nCRXP65536=last\n"},
     };
     for (const auto& c : cases) {
         const Transcript transcript = read(c.fixture);
@@ -172,6 +178,21 @@ TEST(WorkbookReaderTest, DamageLosesOnlyWhatItTouches) {
         EXPECT_EQ(transcript.text, c.transcript) << c.fixture;
         EXPECT_EQ(transcript.faults, c.faults) << c.fixture;
     }
+}
+
+// Three sheets without an EOF, listed from the last in the stream to the
+// first: each ends where the next one begins, so that no record is read
+// for two sheets (read to the stream's end, the reading would grow with
+// the square of the sheets).
+TEST(WorkbookReaderTest, SheetsWithoutTheirEofEndWhereTheNextBegins) {
+    const Transcript transcript = read("sheets-without-eof-descending.xls");
+    EXPECT_EQ(transcript.text,
+              "[Three] A1:A2\nA1=sheet three\nA2=3\n[Two] A1:A2\nA1=sheet two\nA2=2\n"
+              "[One] A1:A2\nA1=sheet one\nA2=1\n");
+    EXPECT_EQ(transcript.faults,
+              "fault: damaged: sheet 1: the sheet ends at 0xF7 without an EOF record\n"
+              "fault: damaged: sheet 2: the sheet ends at 0xBD without an EOF record\n"
+              "fault: damaged: sheet 3: the sheet ends at 0x85 without an EOF record\n");
 }
 
 // The stream ends inside the SST: each worksheet's fault is told, and a

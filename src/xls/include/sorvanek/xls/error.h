@@ -13,6 +13,7 @@ enum class ErrorKind {
     NotWorkbook,  // empty, text, HTML, zip, an OLE2 file without a workbook stream, ...
     Damaged,      // a workbook whose structure is broken beyond reading
     Encrypted,    // protected by a password the reader does not have
+    OutOfMemory,  // reading it needed more memory than could be had
 };
 
 struct Error {
