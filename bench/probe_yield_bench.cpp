@@ -66,6 +66,7 @@ class CountingYieldWindow final : public BenchWindow {
 public:
     using BenchWindow::BenchWindow;
     void yield() override { ++yields; }
+    void yieldBatch(std::uint64_t count) override { yields += count; }
 };
 
 // The reader alone: every cell handed over and dropped.

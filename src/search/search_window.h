@@ -96,6 +96,14 @@ public:
     // every cell of a probe), so it must cost next to nothing when no event
     // is due.
     virtual void yield() = 0;
+    // `count` yields in a row with nothing for the window to see between
+    // them (the empty cells of a used range that the probe passes over): a
+    // window may handle its events once for all of them, so that a sheet's
+    // empty cells cost no time. This default yields once; a window that
+    // counts its yields counts `count`.
+    virtual void yieldBatch(std::uint64_t count) {
+        if (count > 0) yield();
+    }
 
     // The time the engine measures its own work by, so that a walk through
     // directories without workbooks still gives the window a turn every so

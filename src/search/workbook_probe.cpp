@@ -8,9 +8,10 @@ namespace sorvanek::search {
 
 namespace {
 
-// The reader hands on only the cells that hold a value; the sink walks the
-// used range position by position and yields for the empty ones in between,
-// as a scan that fetched every cell would.
+// The reader hands on only the cells that hold a value; the sink keeps the
+// scan's position in the used range and yields for the empty cells in
+// between, as a scan that fetched every cell would, in one batch for each
+// run of them.
 class ProbeSink final : public xls::CellSink {
 public:
     ProbeSink(SearchWindow& window, CellMatcher& matcher, bool everyMatch, ProbeReport& report)
@@ -57,17 +58,20 @@ public:
     }
 
 private:
-    // Yields for every position from the scan's one up to (row, col), row
-    // ends included; an empty cell never matches.
+    // The yields of every position from the scan's one up to (row, col), row
+    // ends included, in one batch: an empty cell never matches.
     void passEmptyCellsUntil(std::uint64_t row, std::uint64_t col) {
         const std::uint64_t colCount = range_.colCount;
-        while (row_ < row) {
-            for (; col_ < colCount; ++col_) window_.yield();
-            window_.yield();
-            ++row_;
+        std::uint64_t yields = 0;
+        if (row_ < row) {
+            // The rest of this row and its end, then whole rows with theirs.
+            yields = colCount - col_ + 1 + (row - row_ - 1) * (colCount + 1);
+            row_ = row;
             col_ = 0;
         }
-        for (; col_ < col; ++col_) window_.yield();
+        yields += col - col_;
+        col_ = col;
+        window_.yieldBatch(yields);
     }
 
     SearchWindow& window_;

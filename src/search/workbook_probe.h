@@ -27,7 +27,8 @@ struct ProbeReport {
 // row by row, left to right, reading the keyword anew for every cell. After
 // every cell that does not match, after every row and after every worksheet
 // the window gets a turn, so a worksheet of R rows and C columns without a
-// match costs R * C + R + 1 yields, the empty cells of the range included.
+// match costs R * C + R + 1 yields, the empty cells of the range included
+// (each run of them handed to the window as one batch).
 // Returns at the first match, without a further yield, unless `everyMatch`
 // asks for all of them: the scan then goes on to the workbook's end, and a
 // matching cell yields as any other. A workbook that cannot be read, or a

@@ -74,12 +74,16 @@ void ScriptedWindow::setFindEnabled(bool enabled) {
     record(enabled ? "find enabled" : "find disabled");
 }
 
-void ScriptedWindow::yield() {
-    ++yields;
-    ++pendingYields_;
+void ScriptedWindow::yield() { yieldBatch(1); }
+
+void ScriptedWindow::yieldBatch(std::uint64_t count) {
+    if (count == 0) return;
+    ++yieldCalls;
+    yields += count;
+    pendingYields_ += count;
     yieldTimes.push_back(time);
-    if (BlnCanClose) ++yieldsWithCanCloseSet;
-    while (nextStep_ < script_.size() && script_[nextStep_].yield == yields) {
+    if (BlnCanClose) yieldsWithCanCloseSet += count;
+    while (nextStep_ < script_.size() && script_[nextStep_].yield <= yields) {
         Action action = std::move(script_[nextStep_++].action);
         action(*this);
     }

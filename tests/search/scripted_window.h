@@ -40,12 +40,13 @@ public:
     void requestClose();
     bool closed = false;
 
-    std::size_t yields = 0;
+    std::size_t yields = 0;                 // batched ones each counted
+    std::size_t yieldCalls = 0;             // a batch counted once
     std::size_t yieldsWithCanCloseSet = 0;  // yields at which BlnCanClose was set
 
     // The window's clock: it stands still unless a test moves it.
     std::chrono::steady_clock::time_point time{};
-    std::vector<std::chrono::steady_clock::time_point> yieldTimes;  // the clock at each yield
+    std::vector<std::chrono::steady_clock::time_point> yieldTimes;  // the clock at each yield or batch
     // The log so far; `note` adds a line of the script's own (what an action did).
     std::vector<std::string> log();
     void note(std::string event);
@@ -64,6 +65,9 @@ public:
     void focusKeyword() override;
     void setFindEnabled(bool enabled) override;
     void yield() override;
+    // The actions scripted at any yield of the batch run at its end: nothing
+    // the engine does comes between them.
+    void yieldBatch(std::uint64_t count) override;
     std::chrono::steady_clock::time_point now() const override { return time; }
 
 private:

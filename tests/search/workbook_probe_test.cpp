@@ -44,6 +44,8 @@ constexpr std::size_t kFormulas = 7 * 2 + 7 + 1;
 constexpr std::size_t kFormats = 6 * 2 + 6 + 1;
 // xlwt-wide.xls: one worksheet A1:IV65536.
 constexpr std::size_t kWideRow = 256 + 1;
+// far-corner-cell.xls: A1 and the 16-bit grid's last cell, A1:CRXP65536.
+constexpr std::size_t kFarRow = 65536 + 1;
 
 struct ProbeCase {
     const char* name;
@@ -99,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"LegacyCodePage", "gnumeric-biff7-cp936.xls", "汉字编码", true, 1, "工作表!B1: 汉字编码"},
         ProbeCase{"RowsBeyondSixteenBits", "xlwt-wide.xls", "last row", true, 65535 * kWideRow, "Wide!A65536: last row"},
         ProbeCase{"LastCellOfTheGrid", "xlwt-wide.xls", "corner", true, 65535 * kWideRow + 255, "Wide!IV65536: corner"},
+        ProbeCase{"FarCornerOfASixteenBitGrid", "far-corner-cell.xls", "last", true, 65535 * kFarRow + 65535,
+                  "Corner!CRXP65536: last"},
+        ProbeCase{"FarCornerWithoutAMatch", "far-corner-cell.xls", "no such text", false, 65536 * kFarRow + 1},
+        ProbeCase{"CellStoredTwiceIsItsLastValue", "cell-stored-twice.xls", "second", true, 0, "Twice!A1: second"},
+        ProbeCase{"CellStoredTwiceHasNotItsFirstValue", "cell-stored-twice.xls", "first", false, 1 * 2 + 1 + 1},
         ProbeCase{"UnreadableCellBeforeTheKeyword", "sst-index-out-of-range.xls", "Hello", true, 8 * 3, "Text!A9: Hello"},
         ProbeCase{"Truncated", "truncated.xls", "Hello", false, 0},
         ProbeCase{"CyclicSectorChain", "cyclic-fat.xls", "Hello", false, 0},
@@ -220,6 +227,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"workbook: damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range"}},
         FaultCase{"MatchBeforeTheFaults", "sst-index-out-of-range.xls", "Hello", true, {}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Four thousand million empty cells between the two that a sheet stores:
+// the window is handed them in a few batches, each of which it may take
+// as one turn, and the turns scripted inside a batch still come.
+TEST(ProbeDuringYields, EmptyCellsComeAsBatches) {
+    const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
+    ScriptedWindow window;
+    SearchEngine engine(window, *files);
+    window.key = "no such text";
+    window.at(2, [](ScriptedWindow& w) { w.key = "last"; });
+
+    EXPECT_TRUE(engine.FindXls(fixturePath("far-corner-cell.xls")));
+    EXPECT_EQ(window.yields, 65535 * kFarRow + 65535);
+    EXPECT_LE(window.yieldCalls, 3u);
+}
 
 TEST(ProbeDuringYields, StopAndCloseRequestsDoNotCutTheProbeShort) {
     const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
