@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -38,8 +39,11 @@ public:
         if (range.empty()) {
             text += " empty\n";
         } else {
-            text += " " + cellRef(range.firstRow, range.firstCol) + ":" +
-                    cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1) + "\n";
+            text += ' ';
+            text += cellRef(range.firstRow, range.firstCol);
+            text += ':';
+            text += cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1);
+            text += '\n';
         }
         EXPECT_EQ(sheet.index, sheets++);
         return Flow::Continue;
@@ -100,8 +104,11 @@ const char* const kFormulasAndFormats =
     "[Hidden] (hidden) A1:A1\nA1=secret in hidden sheet\n";
 
 std::string formulasAndFormats(const std::string& chinese) {
-    std::string text = kFormulasAndFormats;
-    text.replace(text.find("%s"), 2, chinese);
+    const std::string_view pattern = kFormulasAndFormats;
+    const std::size_t at = pattern.find("%s");
+    std::string text(pattern.substr(0, at));
+    text += chinese;
+    text += pattern.substr(at + 2);
     return text;
 }
 
