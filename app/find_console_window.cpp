@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "find_spoken_text.h"
 #include "find_status_fit.h"
 #include "find_terminal.h"
 
@@ -56,14 +57,14 @@ void ConsoleWindow::setStatus(const std::string& text) {
         eraseStatus();
         return;
     }
-    writeToStderr(eraseLine() + fitToColumns(text, stderrColumns() - 1));
+    writeToStderr(eraseLine() + fitToColumns(spokenWindowText(text), stderrColumns() - 1));
     statusShown_ = true;
 }
 
 void ConsoleWindow::showNotice(const std::string& text) {
     eraseStatus();
     refused_ = true;
-    writeToStderr(text + "\n");
+    writeToStderr(spokenWindowText(text) + "\n");
 }
 
 void ConsoleWindow::eraseStatus() {

@@ -9,6 +9,7 @@
 #include "find_search.h"
 #include "find_recoll_config.h"
 #include "find_recoll_handler.h"
+#include "find_spoken_text.h"
 
 #if defined(_WIN32)
 #include "find_arguments_windows.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     argc = arguments.count();
     argv = arguments.values();
 #endif
+    sorvanek::app::speakUserLanguage();
     if (argc == 2 && std::strcmp(argv[1], "--recoll-handler") == 0) return sorvanek::app::runRecollHandler(stdin, stdout);
     if (argc >= 2 && std::strcmp(argv[1], "--recoll-config") == 0) return sorvanek::app::runRecollConfigCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "--cells") == 0) return sorvanek::app::runCellsCommand(argc - 2, argv + 2);

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "find_console_window.h"
+#include "find_usage.h"
 #include "search/file_system.h"
 #include "search/search_engine.h"
 
 namespace sorvanek::app {
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
-    "       sorvanek-find --cells FILE...\n";
 
 // Exit statuses: something found, nothing found, refused or failed, stopped by Ctrl-C.
 constexpr int kFound = 0;
@@ -38,6 +35,12 @@ int usageError(std::string_view problem) {
     std::fprintf(stderr, "sorvanek-find: %.*s\n", static_cast<int>(problem.size()), problem.data());
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
     return kTrouble;
+}
+
+// The help or the version on stdout; failing when nobody could read it.
+int printed(std::string_view text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return written ? kFound : kTrouble;
 }
 
 // POSIX style: options come before the keyword, short ones may be bundled
@@ -59,8 +62,9 @@ std::optional<int> parseArguments(int argc, char** argv, SearchOptions& options)
         } else if (argument.starts_with("--name=")) {
             options.nameFilter = argument.substr(std::string_view("--name=").size());
         } else if (argument == "--help") {
-            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-            return kFound;
+            return printed(kHelp);
+        } else if (argument == "--version") {
+            return printed(versionText());
         } else if (argument.starts_with("--")) {
             return usageError("unknown option " + std::string(argument));
         } else if (argument.size() > 1 && argument.front() == '-') {
@@ -69,8 +73,7 @@ std::optional<int> parseArguments(int argc, char** argv, SearchOptions& options)
                 if (flag == 'r') {
                     options.recursive = true;
                 } else if (flag == 'h') {
-                    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-                    return kFound;
+                    return printed(kHelp);
                 } else if (flag == 'n') {
                     if (i + 1 < argument.size()) {
                         options.nameFilter = argument.substr(i + 1);

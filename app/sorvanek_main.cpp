@@ -1,9 +1,11 @@
-// sorvanek: the window. It takes no command line and reads no settings; its
-// whole state lives in the window and ends with it.
-#include <cstdio>
-#include <optional>
-
+// sorvanek: the window. It reads no settings; its whole state lives in the
+// window and ends with it. Of a command line it knows only --version and
+// --help, answered without a display.
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "search/file_system.h"
 #include "search/search_engine.h"
@@ -15,6 +17,22 @@
 #include "window/start_up.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("sorvanek " SORVANEK_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("Usage: sorvanek [OPTION]\n"
+                   "Opens the window in which workbooks are found by their content.\n"
+                   "\n"
+                   "Options:\n"
+                   "  -h, --help     show this help and exit\n"
+                   "      --version  show the version and exit\n"
+                   "\n"
+                   "The manual page sorvanek(1) says more.\n",
+                   stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
     std::optional<sorvanek::window::StartUpMessages> startUp(std::in_place, "sorvanek");
     QApplication application(argc, argv);
     startUp.reset();

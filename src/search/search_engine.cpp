@@ -5,16 +5,13 @@
 #include <utility>
 
 #include "search/file_system.h"
+#include "search/window_texts.h"
 #include "search/workbook_probe.h"
 #include "search/xls_extension.h"
 
 namespace sorvanek::search {
 
 namespace {
-
-constexpr std::string_view kNoCriteria = "请输入搜索条件？";
-constexpr std::string_view kNoScope = "请选择搜索范围？";
-constexpr std::string_view kExamining = "正在查阅文件：";
 
 // The flat listing takes files of every kind but no directories; the walk
 // takes directories and files but nothing with the system attribute.

@@ -185,13 +185,23 @@ TEST_F(FindProgram, ListsTheMatchesOfEachWay) {
     }
 }
 
-TEST_F(FindProgram, RefusalsGoToStderrInUtf8) {
+// The window's own texts where the display language is Simplified Chinese
+// (CTest runs this once more under a Chinese locale, which wine takes for
+// the display language), English elsewhere.
+TEST_F(FindProgram, RefusalsGoToStderrInUtf8InTheDisplayLanguage) {
+    const LANGID language = GetUserDefaultUILanguage();
+    const bool chinese = language == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED) ||
+                         language == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SINGAPORE);
+    char asked[16] = {};
+    if (GetEnvironmentVariableA("SORVANEK_TEST_DISPLAY_LANGUAGE", asked, sizeof asked) > 0) {
+        ASSERT_EQ(std::string(asked) == "zh-CN", chinese) << "display language " << language;
+    }
     const struct {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"", tree.root()}, "请输入搜索条件？"},
-        {{"你好"}, "请选择搜索范围？"},
+        {{"", tree.root()}, chinese ? "请输入搜索条件？" : "Please enter a keyword or a name filter."},
+        {{"你好"}, chinese ? "请选择搜索范围？" : "Please choose a directory to search."},
     };
     for (const auto& c : cases) {
         const FindRun run = runFind(tree, c.arguments);

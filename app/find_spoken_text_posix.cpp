@@ -1,0 +1,45 @@
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "find_spoken_text.h"
+
+namespace sorvanek::app {
+
+namespace {
+
+constexpr const char* kDomain = "sorvanek";
+
+// The catalogs lie beside the program's installation, in
+// PREFIX/share/locale for PREFIX/bin/sorvanek-find: so an installation
+// under any prefix, and the build tree (which lays its catalogs out the
+// same way), find their own. The configured directory when the program
+// cannot tell where it is.
+std::string catalogDirectory() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !program.has_parent_path()) return SORVANEK_LOCALEDIR;
+    return (program.parent_path().parent_path() / "share" / "locale").string();
+}
+
+}  // namespace
+
+void speakUserLanguage() {
+    std::setlocale(LC_MESSAGES, "");
+    const std::string directory = catalogDirectory();
+    bindtextdomain(kDomain, directory.c_str());
+    // Everything else the program writes is UTF-8, whatever the locale's
+    // character set.
+    bind_textdomain_codeset(kDomain, "UTF-8");
+}
+
+const char* spoken(const char* english) { return dgettext(kDomain, english); }
+
+// The catalog of the user's language says them.
+bool windowTextsAsTheyStand() { return false; }
+
+}  // namespace sorvanek::app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+namespace sorvanek::app {
+
+// What sorvanek-find says of itself. The usage lines follow every mistake
+// on the command line; the help explains every option, one line each, and
+// the exit statuses. The manual page says the same at length: an option
+// added here is added there too.
+inline constexpr std::string_view kUsage =
+    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
+    "       sorvanek-find --cells FILE...\n";
+
+inline constexpr std::string_view kHelp =
+    "Usage: sorvanek-find [OPTION]... [--] KEYWORD DIR...\n"
+    "       sorvanek-find --cells FILE...\n"
+    "Lists every workbook in the DIRs that has a cell whose text contains KEYWORD,\n"
+    "letter case, width and kana type ignored; or prints the cells of workbooks.\n"
+    "\n"
+    "Options:\n"
+    "  -r, --recursive      search the DIRs' subdirectories too\n"
+    "  -n, --name=FILTER    only workbooks whose file name contains FILTER\n"
+    "      --cells FILE...  print every cell of the FILEs that holds text, as\n"
+    "                       SHEET<TAB>REF<TAB>TEXT (PATH<TAB> first for several FILEs)\n"
+    "  -h, --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "      --               end the options: what follows is KEYWORD and DIRs\n"
+    "\n"
+    "KEYWORD may be empty when FILTER is not blank: every workbook whose name\n"
+    "contains FILTER and that has a cell with text is listed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    a workbook was found; --cells: every FILE was read\n"
+    "  1    no workbook was found; --cells: a FILE could not be read\n"
+    "  2    the command line or the search was refused, or the results could not\n"
+    "       be written\n"
+    "  130  stopped by Ctrl-C\n"
+    "\n"
+    "The manual page sorvanek-find(1) says more.\n";
+
+// "sorvanek-find VERSION": the project's version.
+std::string_view versionText();
+
+}  // namespace sorvanek::app

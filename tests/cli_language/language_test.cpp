@@ -1,0 +1,96 @@
+// sorvanek-find under the user's locale: under a Chinese one its refusals and
+// its status line are the window's own texts, under any other English; what
+// it writes of the workbooks is the same under every locale.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/window_texts.h"
+#include "support/fixtures.h"
+#include "support/watched_run_posix.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Outcome = sorvanek::testing::WatchedOutcome;
+
+// Runs the program with `arguments` in an environment of `variables` alone
+// and LOCPATH, where the test's locales are, so that the locale of the
+// machine running the tests does not count. With `onTerminal`, stderr is a
+// terminal, where the status line is drawn.
+Outcome runFind(const Strings& variables, const Strings& arguments, bool onTerminal = false) {
+    Strings environment = {std::string("LOCPATH=") + SORVANEK_TEST_LOCPATH};
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return sorvanek::testing::runWatched(SORVANEK_FIND, arguments,
+                                         {{}, static_cast<unsigned short>(onTerminal ? 200 : 0), environment});
+}
+
+const std::string kNoCriteria(sorvanek::search::kNoCriteria);
+const std::string kNoScope(sorvanek::search::kNoScope);
+// The fixtures' directory, searched flat; it ends with "/".
+const std::string kFixtures = sorvanek::testing::fixturePath("");
+
+struct RefusalCase {
+    const char* name;
+    Strings variables;
+    Strings arguments;
+    std::string err;
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, IsSaidInTheUsersLanguage) {
+    const RefusalCase& c = GetParam();
+    const Outcome outcome = runFind(c.variables, c.arguments);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, Refusal,
+    ::testing::Values(
+        RefusalCase{"ChineseNoCriteria", {"LC_ALL=zh_CN.UTF-8"}, {"", kFixtures}, kNoCriteria + "\n"},
+        RefusalCase{"ChineseNoScope", {"LANG=zh_CN.UTF-8"}, {"number"}, kNoScope + "\n"},
+        RefusalCase{"ChineseMessagesAlone", {"LANG=C", "LC_MESSAGES=zh_CN.UTF-8"}, {"number"}, kNoScope + "\n"},
+        RefusalCase{"LcAllOverridesLang", {"LANG=zh_CN.UTF-8", "LC_ALL=C"}, {"number"},
+                    "Please choose a directory to search.\n"},
+        // gettext looks at LANGUAGE only under a locale other than C.
+        RefusalCase{"LanguageAloneUnderC", {"LANGUAGE=zh_CN"}, {"", kFixtures},
+                    "Please enter a keyword or a name filter.\n"},
+        RefusalCase{"NoCatalogForGerman", {"LANG=de_DE.UTF-8"}, {"", kFixtures},
+                    "Please enter a keyword or a name filter.\n"},
+        RefusalCase{"NoLocaleAtAll", {}, {"number"}, "Please choose a directory to search.\n"},
+        RefusalCase{"LocaleNotOnTheMachine", {"LANG=xx_XX.UTF-8"}, {"number"},
+                    "Please choose a directory to search.\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StatusLine, IsTheWindowsUnderAChineseLocaleAndEnglishOtherwise) {
+    const Strings arguments = {"no such text anywhere", kFixtures};
+    const Outcome chinese = runFind({"LANG=zh_CN.UTF-8"}, arguments, true);
+    EXPECT_NE(chinese.err.find(std::string(sorvanek::search::kExamining) + kFixtures + "lo-biff8.xls"),
+              std::string::npos)
+        << chinese.err;
+    EXPECT_EQ(chinese.status, 1);
+
+    const Outcome english = runFind({"LANG=de_DE.UTF-8"}, arguments, true);
+    EXPECT_NE(english.err.find("Examining file: " + kFixtures + "lo-biff8.xls"), std::string::npos) << english.err;
+    EXPECT_EQ(english.status, 1);
+}
+
+// Only the messages follow the locale: a German one would write 3,14159 if
+// the numbers did too.
+TEST(Cells, AreWrittenTheSameUnderEveryLocale) {
+    const Strings arguments = {"--cells", kFixtures + "xlwt-basic.xls"};
+    const Outcome plain = runFind({}, arguments);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_NE(plain.out.find("3.14159"), std::string::npos);
+    for (const char* locale : {"LC_ALL=de_DE.UTF-8", "LC_ALL=zh_CN.UTF-8"}) {
+        const Outcome localized = runFind({locale}, arguments);
+        EXPECT_EQ(localized.out, plain.out) << locale;
+        EXPECT_EQ(localized.status, 0) << locale;
+    }
+}
+
+}  // namespace
