@@ -1,11 +1,10 @@
 #include <libintl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "find_program_path.h"
 #include "find_spoken_text.h"
 
 namespace sorvanek::app {
@@ -20,9 +19,8 @@ constexpr const char* kDomain = "sorvanek";
 // same way), find their own. The configured directory when the program
 // cannot tell where it is.
 std::string catalogDirectory() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !program.has_parent_path()) return SORVANEK_LOCALEDIR;
+    const std::filesystem::path program = programPath();
+    if (!program.is_absolute()) return SORVANEK_LOCALEDIR;
     return (program.parent_path().parent_path() / "share" / "locale").string();
 }
 

@@ -1,13 +1,14 @@
 #!/bin/bash
-# The options `PROGRAM --help` lists and those the OPTIONS section of the
-# manual PAGE describes are the same set.
+# The options `PROGRAM --help` lists under "Options:" and those the OPTIONS
+# section of the manual PAGE describes are the same set.
 #   help_matches_manual.sh PROGRAM PAGE
 set -eu
 program=$1
 page=$2
 
-# "  -n, --name=FILTER    ..." gives -n and --name; "      --   ..." gives --.
-help_options=$("$program" --help | grep -E '^ +-' | sed -E 's/^ +//; s/  .*//; s/, /\n/g' |
+# In the help's Options section, "  -n, --name=FILTER    ..." gives -n and
+# --name, and "      --   ..." gives --.
+help_options=$("$program" --help | sed -n '/^Options:$/,/^$/p' | grep -E '^ +-' | sed -E 's/^ +//; s/  .*//; s/, /\n/g' |
   sed -E 's/[= ].*//' | sort -u)
 # The tags of the OPTIONS section, as man renders them: "-n FILTER, --name
 # FILTER, --name=FILTER" and "--     End the options...".
