@@ -612,7 +612,8 @@ def plan(seed):
             "7306.25" if name == "numeric" else "100.00", keyword)
         fake = namer.name(rng.choice(filled), stem="导出")
         others.append((fake, line.encode("utf-8")))
-        manifest.append((fake, "", "decoy: text file named .xls holding the keyword [%s]" % name))
+        # The spreadsheet application opens comma-separated text under an .xls name as a workbook.
+        manifest.append((fake, name, "CSV text named .xls holding the keyword [%s]" % name))
         for extension in (".csv", ".txt"):
             path = namer.name(rng.choice(filled), extension=extension)
             others.append((path, line.encode("gbk" if extension == ".txt" else "utf-8")))
@@ -657,9 +658,12 @@ def write_truth(truth_dir, prefixes, jobs, results, others, manifest):
     with open(os.path.join(truth_dir, "keywords.tsv"), "w", encoding="utf-8") as out:
         for name, keyword in KEYWORDS:
             out.write("%s\t%s\n" % (name, keyword))
+    other_paths = {path for path, _data in others}
     for name, _keyword in KEYWORDS:
-        paths = sorted(p + path for p in prefixes for path, _size, _cells, matched in results.values()
-                       if name in matched)
+        paths = sorted([p + path for p in prefixes for path, _size, _cells, matched in results.values()
+                        if name in matched] +
+                       [p + path for p in prefixes for path, must_match, _role in manifest
+                        if must_match == name and path in other_paths])
         with open(os.path.join(truth_dir, name + ".txt"), "w", encoding="utf-8") as out:
             out.writelines(path + "\n" for path in paths)
     with open(os.path.join(truth_dir, "manifest.tsv"), "w", encoding="utf-8") as out:
