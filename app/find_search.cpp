@@ -26,6 +26,7 @@ constexpr int kInterrupted = 130;
 
 struct SearchOptions {
     bool recursive = false;
+    unsigned jobs = search::defaultJobs();
     std::string nameFilter;
     std::string keyword;
     std::vector<std::string> directories;
@@ -41,6 +42,20 @@ int usageError(std::string_view problem) {
 int printed(std::string_view text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     return written ? kFound : kTrouble;
+}
+
+// A count of jobs: digits only, from 1 to a bound far past any machine's.
+bool parseJobs(std::string_view text, unsigned& jobs) {
+    constexpr unsigned kMostJobs = 1024;
+    if (text.empty() || text.size() > 4) return false;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > kMostJobs) return false;
+    jobs = value;
+    return true;
 }
 
 // POSIX style: options come before the keyword, short ones may be bundled
@@ -61,6 +76,12 @@ std::optional<int> parseArguments(int argc, char** argv, SearchOptions& options)
             options.nameFilter = argv[++at];
         } else if (argument.starts_with("--name=")) {
             options.nameFilter = argument.substr(std::string_view("--name=").size());
+        } else if (argument == "--jobs") {
+            if (at + 1 >= argc) return usageError("--jobs needs a count N");
+            if (!parseJobs(argv[++at], options.jobs)) return usageError("--jobs takes a count from 1 to 1024");
+        } else if (argument.starts_with("--jobs=")) {
+            if (!parseJobs(argument.substr(std::string_view("--jobs=").size()), options.jobs))
+                return usageError("--jobs takes a count from 1 to 1024");
         } else if (argument == "--help") {
             return printed(kHelp);
         } else if (argument == "--version") {
@@ -74,6 +95,17 @@ std::optional<int> parseArguments(int argc, char** argv, SearchOptions& options)
                     options.recursive = true;
                 } else if (flag == 'h') {
                     return printed(kHelp);
+                } else if (flag == 'j') {
+                    std::string_view count;
+                    if (i + 1 < argument.size()) {
+                        count = argument.substr(i + 1);
+                    } else if (at + 1 < argc) {
+                        count = argv[++at];
+                    } else {
+                        return usageError("-j needs a count N");
+                    }
+                    if (!parseJobs(count, options.jobs)) return usageError("-j takes a count from 1 to 1024");
+                    break;
                 } else if (flag == 'n') {
                     if (i + 1 < argument.size()) {
                         options.nameFilter = argument.substr(i + 1);
@@ -128,7 +160,7 @@ int runSearchCommand(int argc, char** argv) {
 
     ConsoleWindow window(options.keyword, options.nameFilter, options.recursive, options.directories);
     const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
-    search::SearchEngine engine(window, *files);
+    search::SearchEngine engine(window, *files, options.jobs);
     catchInterrupt();
     engine.find();
 

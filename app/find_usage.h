@@ -9,7 +9,7 @@ namespace sorvanek::app {
 // the exit statuses. The manual page says the same at length: an option
 // added here is added there too.
 inline constexpr std::string_view kUsage =
-    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
+    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [-j|--jobs N] [--] KEYWORD DIR...\n"
     "       sorvanek-find --cells FILE...\n";
 
 inline constexpr std::string_view kHelp =
@@ -23,6 +23,9 @@ inline constexpr std::string_view kHelp =
     "Options:\n"
     "  -r, --recursive      search the DIRs' subdirectories too\n"
     "  -n, --name=FILTER    only workbooks whose file name contains FILTER\n"
+    "  -j, --jobs=N         read and probe N workbooks at once (default: one per\n"
+    "                       processor; 1: one after another); the results come\n"
+    "                       in the same order whatever N\n"
     "      --cells FILE...  print every cell of the FILEs that holds text, as\n"
     "                       SHEET<TAB>REF<TAB>TEXT (after PATH<TAB> for several)\n"
     "      --recoll-config CONFDIR DIR...\n"

@@ -2,7 +2,8 @@
 
 namespace sorvanek::frontend {
 
-EngineRunner::EngineRunner(search::SearchWindow& window, search::FileSystem& files) : engine_(window, files) {}
+EngineRunner::EngineRunner(search::SearchWindow& window, search::FileSystem& files)
+    : engine_(window, files, search::defaultJobs()) {}
 
 void EngineRunner::find() { engine_.find(); }
 

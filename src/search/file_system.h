@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sorvanek/xls/error.h"
 
@@ -51,9 +52,20 @@ public:
     virtual std::span<const std::uint8_t> bytes() const = 0;
 };
 
+// One entry of a whole listing, with the attribute bits the listing gave it
+// (links followed, as the attribute query follows them).
+struct ListedEntry {
+    std::string name;
+    Attributes attributes = 0;
+};
+
 // What the search needs of the disk. Paths are the platform's narrow paths:
 // bytes on POSIX (not necessarily UTF-8), UTF-8 on Windows. A name or path
 // that the file system handed out is given back to it unchanged.
+//
+// The listing in progress (startListing, nextEntry) belongs to one thread;
+// every other call may come from several threads at once, also while that
+// listing goes on.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -72,6 +84,10 @@ public:
     // Why the last listing gave out early, once it has ended: the directory
     // could not be opened or read. Nothing when it was listed to its end.
     virtual std::optional<xls::Error> listingFailure() const = 0;
+    // The selected entries of `directory` as a listing started there would
+    // give them, all at once and apart from the listing in progress, which
+    // goes on undisturbed. Empty when the directory cannot be listed.
+    virtual std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) = 0;
 
     // The attribute bits of the entry at `path`; nothing when no entry can be
     // found under that path.

@@ -118,6 +118,19 @@ std::string PosixFileSystem::nextEntry() {
     return {};
 }
 
+std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& directory, Attributes requested) {
+    std::vector<ListedEntry> entries;
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return entries;
+    while (const dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] == '\0') continue;
+        const Attributes carried = listedAttributes(listing, *entry);
+        if (listingSelects(carried, requested)) entries.push_back(ListedEntry{entry->d_name, carried});
+    }
+    closedir(listing);
+    return entries;
+}
+
 std::optional<xls::Error> PosixFileSystem::listingFailure() const { return listingFailure_; }
 
 bool PosixFileSystem::status(std::string_view path, struct stat& info) {

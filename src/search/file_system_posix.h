@@ -29,6 +29,7 @@ public:
     std::string startListing(const std::string& directory, Attributes requested) override;
     std::string nextEntry() override;
     std::optional<xls::Error> listingFailure() const override;
+    std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
     std::optional<Attributes> attributes(const std::string& path) override;
     std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
     std::optional<EntryIdentity> fileIdentity(const std::string& path) override;

@@ -93,6 +93,25 @@ std::string WindowsFileSystem::selectFrom(bool haveEntry) {
     return {};
 }
 
+std::vector<ListedEntry> WindowsFileSystem::listEntries(const std::string& directory, Attributes requested) {
+    std::vector<ListedEntry> entries;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = xls::widePath(directory + "*");
+    if (!xls::namesDiskEntry(pattern)) return entries;
+    const HANDLE listing = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                            FIND_FIRST_EX_LARGE_FETCH);
+    if (listing == INVALID_HANDLE_VALUE) return entries;
+    // Bounded by the directory's entries, as in selectFrom.
+    do {
+        const Attributes carried = knownAttributes(found.dwFileAttributes);
+        if (found.cFileName[0] != L'\0' && listingSelects(carried, requested)) {
+            entries.push_back(ListedEntry{text::utf8FromWide(found.cFileName), carried});
+        }
+    } while (FindNextFileW(listing, &found) != 0);
+    FindClose(listing);
+    return entries;
+}
+
 // Asking for the attributes of a pipe may take one of its instances, so a
 // path that names no entry on a disk has none.
 std::optional<Attributes> WindowsFileSystem::attributes(const std::string& path) {

@@ -1,22 +1,22 @@
 #include "search/search_engine.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
+#include "search/examination_pool.h"
 #include "search/file_system.h"
+#include "search/listing_sets.h"
 #include "search/window_texts.h"
-#include "search/workbook_probe.h"
+#include "search/workbook_examination.h"
 #include "search/xls_extension.h"
 
 namespace sorvanek::search {
 
 namespace {
 
-// The flat listing takes files of every kind but no directories; the walk
-// takes directories and files but nothing with the system attribute.
-constexpr Attributes kFlatSet = kReadOnly | kHidden | kSystem | kArchive;
-constexpr Attributes kWalkSet = kReadOnly | kHidden | kDirectory | kArchive;
 
 // The longest stretch of its own work the walk does before it gives the
 // window a turn: its listings give none by themselves, and a tree without
@@ -33,7 +33,13 @@ std::string withSeparator(std::string path) {
 
 }  // namespace
 
-SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files) : window_(window), files_(files) {}
+SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs) : window_(window), files_(files) {
+    if (jobs > 1) pool_ = std::make_unique<ExaminationPool>(files, jobs);
+}
+
+SearchEngine::~SearchEngine() = default;
+
+unsigned defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void SearchEngine::stop() { window_.BlnStop = true; }
 
@@ -67,11 +73,16 @@ void SearchEngine::find() {
         if (!entry) continue;  // the list shrank below this position meanwhile
         const std::string root = withSeparator(*entry);
         if (!window_.recursive()) {
+            if (pool_) pool_->beginRoot(root, false);
             listFlat(root);
         } else {
             window_.yield();
-            if (!isNestedRoot(position, root)) SeekFile(root);
+            if (!isNestedRoot(position, root)) {
+                if (pool_) pool_->beginRoot(root, true);
+                SeekFile(root);
+            }
         }
+        if (pool_) pool_->endRoot();
         window_.yield();
     }
 
@@ -117,7 +128,19 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
     }
     window_.setStatus(std::string(kExamining) + result.path);
     if (window_.BlnClosing) return;
-    if (FindXls(result.path, result.matches)) window_.appendResult(result);
+    const bool found = pool_ ? examineInPool(result.path, result.matches) : FindXls(result.path, result.matches);
+    if (found) window_.appendResult(result);
+}
+
+// The window may not close while the scan waits for a finding, as during a
+// probe; the fault is told when the scan comes to the candidate.
+bool SearchEngine::examineInPool(const std::string& path, std::vector<CellMatch>& matches) {
+    window_.BlnCanClose = false;
+    Examination examination = pool_->examination(path, window_);
+    window_.BlnCanClose = true;
+    if (examination.fault) window_.reportFault(*examination.fault);
+    matches = std::move(examination.matches);
+    return !matches.empty();
 }
 
 // Runs to the listing's end whatever the stop request says; only a window
@@ -218,29 +241,16 @@ bool SearchEngine::FindXls(const std::string& StrFile) {
 }
 
 bool SearchEngine::FindXls(const std::string& StrFile, std::vector<CellMatch>& matches) {
-    std::optional<SearchFault> fault;
+    Examination examination;
     {
-        xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(StrFile);
+        const xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(StrFile);
         // Clear once the open has returned, whatever its outcome.
         window_.BlnCanClose = false;
-        if (!contents) {
-            fault = SearchFault{SearchFault::Kind::Unreadable, StrFile, contents.error().message()};
-        } else {
-            ProbeReport report = probeWorkbook(contents.value()->bytes(), window_, cells_, window_.wantsEveryMatch());
-            matches = std::move(report.matches);
-            if (report.error) {
-                fault = SearchFault{SearchFault::Kind::Workbook, StrFile, report.error->message()};
-            } else if (report.faults > 0 && (matches.empty() || window_.wantsEveryMatch())) {
-                // Part of what was not read may have held the keyword (or
-                // another match): say that the workbook was searched in part.
-                std::string reason = report.firstFault->message();
-                if (report.faults > 1) reason += " (and " + std::to_string(report.faults - 1) + " more faults)";
-                fault = SearchFault{SearchFault::Kind::Workbook, StrFile, std::move(reason)};
-            }
-        }
+        examination = examineWorkbook(StrFile, contents, window_, cells_, window_.wantsEveryMatch());
     }
     window_.BlnCanClose = true;
-    if (fault) window_.reportFault(*fault);
+    if (examination.fault) window_.reportFault(*examination.fault);
+    matches = std::move(examination.matches);
     return !matches.empty();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,8 @@
 
 namespace sorvanek::search {
 
+class ExaminationPool;
+
 // The search engine: the run started by Find, the stop request, the flat
 // listing and the recursive walk, and the workbook probe. It works on its
 // window's controls through SearchWindow and on the disk through FileSystem,
@@ -21,9 +24,17 @@ namespace sorvanek::search {
 // it, and each workbook examined once, under the first name it is met by:
 // links, and the same directory given in another spelling, lead to what was
 // already searched. The record starts afresh with each run.
+//
+// With one job the engine reads and probes each candidate itself when its
+// turn comes. With more, `jobs` worker threads read and probe the candidates
+// ahead of the scan (ExaminationPool), and the scan takes their findings in
+// its own order: the same results, faults, status lines, stops and refused
+// closes as with one job, but the window gets its turns while the scan
+// waits for a finding rather than from inside the probe.
 class SearchEngine {
 public:
-    SearchEngine(SearchWindow& window, FileSystem& files);
+    SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs = 1);
+    ~SearchEngine();
 
     void find();  // Find pressed: one whole search run
     void stop();  // Stop pressed: sets the stop request
@@ -49,6 +60,7 @@ private:
     struct IdentityHash {
         std::size_t operator()(const EntryIdentity& identity) const;
     };
+    bool examineInPool(const std::string& path, std::vector<CellMatch>& matches);
 
     SearchWindow& window_;
     FileSystem& files_;
@@ -57,6 +69,10 @@ private:
     std::unordered_set<EntryIdentity, IdentityHash> walked_;    // directories
     std::unordered_set<EntryIdentity, IdentityHash> examined_;  // workbooks
     std::chrono::steady_clock::time_point lastTurn_;            // the walk's last turn given to the window
+    std::unique_ptr<ExaminationPool> pool_;
 };
+
+// As many jobs as the machine runs threads at once.
+unsigned defaultJobs();
 
 }  // namespace sorvanek::search

@@ -33,7 +33,7 @@ Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, 
 using sorvanek::testing::fixtureBytes;
 
 const std::string kUsage =
-    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...\n"
+    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [-j|--jobs N] [--] KEYWORD DIR...\n"
     "       sorvanek-find --cells FILE...\n";
 
 // A temporary tree; "@" in arguments and expected output stands for its root.
@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FlatIsTheDirectoryAlone", {"number", "@"}, "@/top.xls\n", "", 0},
         CommandCase{"DirectoriesInTheOrderGiven", {"number", "@/sub/", "@"}, "@/sub/inner.xls\n@/top.xls\n", "", 0},
         CommandCase{"NestedDirectoryWalkedOnce", {"-r", "number", "@/sub/deeper", "@/sub"}, "@/sub/inner.xls\n@/sub/deeper/deep.xls\n", "", 0},
+        CommandCase{"OneJob", {"-j", "1", "-r", "number", "@"}, "@/top.xls\n@/sub/inner.xls\n@/sub/deeper/deep.xls\n", "", 0},
+        CommandCase{"JobsBundledAndLong", {"-rj3", "--jobs=2", "number", "@"}, "@/top.xls\n@/sub/inner.xls\n@/sub/deeper/deep.xls\n", "", 0},
+        CommandCase{"JobsNotACount", {"--jobs", "0", "number", "@"}, "", "sorvanek-find: --jobs takes a count from 1 to 1024\n" + kUsage, 2},
+        CommandCase{"JobsMissing", {"-r", "-j"}, "", "sorvanek-find: -j needs a count N\n" + kUsage, 2},
         CommandCase{"NothingFound", {"-r", "no such text", "@"}, "", "", 1},
         CommandCase{"NameFilterIgnoresCase", {"-r", "-n", "INNER", "number", "@"}, "@/sub/inner.xls\n", "", 0},
         CommandCase{"BundledShortOptions", {"-rnDeep", "number", "@"}, "@/sub/deeper/deep.xls\n", "", 0},

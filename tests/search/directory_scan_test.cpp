@@ -319,6 +319,10 @@ public:
     }
     std::string nextEntry() override { return at_ < names_.size() ? names_[at_++] : std::string(); }
     std::optional<xls::Error> listingFailure() const override { return std::nullopt; }
+    std::vector<ListedEntry> listEntries(const std::string& directory, Attributes) override {
+        if (depthOf(directory) < depth_) return {{".", kDirectory}, {"..", kDirectory}, {"d", kDirectory}};
+        return {{".", kDirectory}, {"..", kDirectory}, {"bottom.xls", kArchive}};
+    }
     std::optional<Attributes> attributes(const std::string& path) override {
         return path.ends_with(".xls") ? kArchive : kDirectory;
     }

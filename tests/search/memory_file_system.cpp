@@ -1,5 +1,7 @@
 #include "memory_file_system.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -10,15 +12,7 @@ namespace sorvanek::search::testing {
 
 namespace {
 
-class StoredContents final : public FileContents {
-public:
-    explicit StoredContents(const std::string& contents)
-        : bytes_(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()) {}
-    std::span<const std::uint8_t> bytes() const override { return bytes_; }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
+constexpr auto kPatience = std::chrono::seconds(20);
 
 std::vector<std::string> components(std::string_view path) {
     std::vector<std::string> parts;
@@ -36,7 +30,69 @@ std::string parentOf(const std::string& resolved) { return resolved.substr(0, re
 
 }  // namespace
 
+// A copy of the file's bytes, so that the file may change or go while they
+// are read; tells the file system when they are let go.
+class MemoryFileSystem::StoredContents final : public FileContents {
+public:
+    StoredContents(MemoryFileSystem& files, std::string path, std::string contents)
+        : files_(files), path_(std::move(path)), contents_(std::move(contents)) {}
+    ~StoredContents() override { files_.released(path_); }
+    std::span<const std::uint8_t> bytes() const override {
+        return {reinterpret_cast<const std::uint8_t*>(contents_.data()), contents_.size()};
+    }
+
+private:
+    MemoryFileSystem& files_;
+    std::string path_;
+    std::string contents_;
+};
+
 MemoryFileSystem::MemoryFileSystem() { nodes_[""].attributes = kDirectory; }
+
+void MemoryFileSystem::holdLoads(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    holding_ = true;
+    holdingOnly_ = path.empty() ? std::string() : platformPath(path);
+}
+
+void MemoryFileSystem::letThrough(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    letThrough_.insert(platformPath(path));
+    changed_.notify_all();
+}
+
+void MemoryFileSystem::openGate() {
+    const std::lock_guard lock(mutex_);
+    holding_ = false;
+    changed_.notify_all();
+}
+
+bool MemoryFileSystem::awaitHeldLoads(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kPatience, [&] { return held_.size() >= count; });
+}
+
+bool MemoryFileSystem::awaitReleased(const std::string& path, std::size_t count) {
+    std::unique_lock lock(mutex_);
+    const std::string platform = platformPath(path);
+    return changed_.wait_for(lock, kPatience, [&] { return released_.count(platform) >= count; });
+}
+
+std::vector<std::string> MemoryFileSystem::startedListings() {
+    const std::lock_guard lock(mutex_);
+    return listingsStarted;
+}
+
+std::size_t MemoryFileSystem::loadsOf(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(filesLoaded.begin(), filesLoaded.end(), platformPath(path)));
+}
+
+void MemoryFileSystem::released(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    released_.insert(path);
+    changed_.notify_all();
+}
 
 MemoryFileSystem::Node& MemoryFileSystem::addEntry(const std::string& path) {
     const std::vector<std::string> parts = components(path);
@@ -54,22 +110,26 @@ MemoryFileSystem::Node& MemoryFileSystem::addEntry(const std::string& path) {
 }
 
 void MemoryFileSystem::addDirectory(const std::string& path, Attributes extra) {
+    const std::lock_guard lock(mutex_);
     addEntry(platformPath(path)).attributes = kDirectory | extra;
 }
 
 void MemoryFileSystem::addFile(const std::string& path, std::string contents, Attributes attributes) {
+    const std::lock_guard lock(mutex_);
     Node& node = addEntry(platformPath(path));
     node.attributes = attributes;
     node.contents = std::move(contents);
 }
 
 void MemoryFileSystem::addDirectoryLink(const std::string& path, const std::string& target) {
+    const std::lock_guard lock(mutex_);
     Node& node = addEntry(platformPath(path));
     node.attributes = kDirectory;
     node.linkTarget = resolve(platformPath(target));
 }
 
 void MemoryFileSystem::addFileLink(const std::string& path, const std::string& target) {
+    const std::lock_guard lock(mutex_);
     const std::string resolved = resolve(platformPath(target));
     Node& node = addEntry(platformPath(path));
     node.attributes = nodes_.at(resolved).attributes;
@@ -77,6 +137,7 @@ void MemoryFileSystem::addFileLink(const std::string& path, const std::string& t
 }
 
 void MemoryFileSystem::remove(const std::string& path) {
+    const std::lock_guard lock(mutex_);
     const std::string resolved = resolve(platformPath(path));
     std::vector<std::string>& siblings = nodes_.at(parentOf(resolved)).names;
     std::erase(siblings, resolved.substr(resolved.rfind(kPathSeparator) + 1));
@@ -85,7 +146,8 @@ void MemoryFileSystem::remove(const std::string& path) {
     });
 }
 
-void MemoryFileSystem::failAttributes(const std::string& path) { failingAttributes_.insert(platformPath(path)); }
+void MemoryFileSystem::failAttributes(const std::string& path) {
+    const std::lock_guard lock(mutex_); failingAttributes_.insert(platformPath(path)); }
 
 std::string MemoryFileSystem::resolve(const std::string& path) const {
     std::string resolved;
@@ -111,34 +173,54 @@ void MemoryFileSystem::called() const {
     if (onCall) onCall();
 }
 
+std::vector<std::string> MemoryFileSystem::selectedNames(const std::string& directory, Attributes requested) const {
+    std::vector<std::string> names;
+    const Node* node = find(directory);
+    if (node == nullptr || (node->attributes & kDirectory) == 0) return names;
+    if (listingSelects(kDirectory, requested)) names = {".", ".."};
+    const std::string resolved = resolve(directory);
+    for (const std::string& name : node->names) {
+        if (listingSelects(nodes_.at(resolved + kPathSeparator + name).attributes, requested)) names.push_back(name);
+    }
+    return names;
+}
+
 std::string MemoryFileSystem::startListing(const std::string& directory, Attributes requested) {
+    const std::lock_guard lock(mutex_);
     called();
     listingsStarted.push_back(directory);
-    listing_.clear();
-    listingAt_ = 0;
     const Node* node = find(directory);
     listingFailed_ = node == nullptr || (node->attributes & kDirectory) == 0;
-    if (!listingFailed_) {
-        if (listingSelects(kDirectory, requested)) listing_ = {".", ".."};
-        const std::string resolved = resolve(directory);
-        for (const std::string& name : node->names) {
-            if (listingSelects(nodes_.at(resolved + kPathSeparator + name).attributes, requested)) listing_.push_back(name);
-        }
+    listing_ = selectedNames(directory, requested);
+    listingAt_ = 0;
+    return listingAt_ < listing_.size() ? listing_[listingAt_++] : std::string();
+}
+
+std::vector<ListedEntry> MemoryFileSystem::listEntries(const std::string& directory, Attributes requested) {
+    const std::lock_guard lock(mutex_);
+    std::vector<ListedEntry> entries;
+    const std::string resolved = resolve(directory);
+    for (std::string& name : selectedNames(directory, requested)) {
+        const Node* node = name == "." || name == ".." ? nullptr : find(resolved + kPathSeparator + name);
+        entries.push_back(ListedEntry{std::move(name), node == nullptr ? kDirectory : node->attributes});
     }
-    return nextEntry();
+    return entries;
 }
 
 std::string MemoryFileSystem::nextEntry() {
+    const std::lock_guard lock(mutex_);
     called();
     return listingAt_ < listing_.size() ? listing_[listingAt_++] : std::string();
 }
 
 std::optional<xls::Error> MemoryFileSystem::listingFailure() const {
+    const std::lock_guard lock(mutex_);
     if (!listingFailed_) return std::nullopt;
     return xls::makeError(xls::ErrorKind::CannotOpen, "no such directory");
 }
 
 std::optional<Attributes> MemoryFileSystem::attributes(const std::string& path) {
+    const std::lock_guard lock(mutex_);
     called();
     ++attributeQueries;
     if (failingAttributes_.contains(path)) return std::nullopt;
@@ -148,6 +230,7 @@ std::optional<Attributes> MemoryFileSystem::attributes(const std::string& path) 
 }
 
 std::optional<EntryIdentity> MemoryFileSystem::directoryIdentity(const std::string& path) {
+    const std::lock_guard lock(mutex_);
     called();
     const Node* node = find(path);
     if (node == nullptr || (node->attributes & kDirectory) == 0) return std::nullopt;
@@ -155,6 +238,7 @@ std::optional<EntryIdentity> MemoryFileSystem::directoryIdentity(const std::stri
 }
 
 std::optional<EntryIdentity> MemoryFileSystem::fileIdentity(const std::string& path) {
+    const std::lock_guard lock(mutex_);
     called();
     const Node* node = find(path);
     if (node == nullptr || (node->attributes & kDirectory) != 0) return std::nullopt;
@@ -166,12 +250,19 @@ bool MemoryFileSystem::isWithin(const std::string& path, const std::string& dire
 }
 
 xls::Result<std::unique_ptr<FileContents>> MemoryFileSystem::loadFile(const std::string& path) {
+    std::unique_lock lock(mutex_);
     called();
     filesLoaded.push_back(path);
+    if (holding_ && (holdingOnly_.empty() || holdingOnly_ == path) && !letThrough_.contains(path)) {
+        const auto heldAt = held_.insert(path);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !holding_ || letThrough_.contains(path); });
+        held_.erase(heldAt);
+    }
     const Node* node = find(path);
     if (node == nullptr || (node->attributes & kDirectory) != 0)
         return xls::makeError(xls::ErrorKind::CannotOpen, path);
-    return std::unique_ptr<FileContents>(std::make_unique<StoredContents>(node->contents));
+    return std::unique_ptr<FileContents>(std::make_unique<StoredContents>(*this, path, node->contents));
 }
 
 }  // namespace sorvanek::search::testing

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ namespace sorvanek::search::testing {
 // set-up functions take paths written with "/" ("/" alone is the root) and
 // keep them in the platform's form; the FileSystem calls take and give paths
 // with kPathSeparator, as the engine builds them.
+//
+// Every call may come from any thread. Loads can be held back at a gate, so
+// that a test chooses the order in which loads made on other threads finish.
 class MemoryFileSystem final : public FileSystem {
 public:
     MemoryFileSystem();
@@ -32,8 +37,22 @@ public:
     // The attribute query of `path` fails from now on, although it is listed.
     void failAttributes(const std::string& path);
 
-    std::vector<std::string> listingsStarted;  // the directory paths, in order
-    std::vector<std::string> filesLoaded;
+    // From now on each load (of `path` alone, if given; written with "/")
+    // waits at the gate until its path is let through or the gate is opened.
+    void holdLoads(const std::string& path = {});
+    void letThrough(const std::string& path);
+    void openGate();
+    // Wait (a few seconds at most, false then) until `count` loads wait at
+    // the gate, or until the bytes of `count` loads of `path` have been let
+    // go by whoever loaded them.
+    bool awaitHeldLoads(std::size_t count);
+    bool awaitReleased(const std::string& path, std::size_t count = 1);
+    // What the members below hold, read safely while other threads load.
+    std::vector<std::string> startedListings();
+    std::size_t loadsOf(const std::string& path);
+
+    std::vector<std::string> listingsStarted;  // the directory paths, in order (whole listings not counted)
+    std::vector<std::string> filesLoaded;      // in the order the loads began
     std::size_t attributeQueries = 0;
     // Run at the start of every FileSystem call: the tests' way of making
     // the file system's work take time on the window's clock.
@@ -41,6 +60,7 @@ public:
 
     std::string startListing(const std::string& directory, Attributes requested) override;
     std::string nextEntry() override;
+    std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
     std::optional<xls::Error> listingFailure() const override;
     std::optional<Attributes> attributes(const std::string& path) override;
     std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
@@ -57,10 +77,22 @@ private:
         std::uint64_t identity = 0;
     };
 
+    class StoredContents;
+
+    void released(const std::string& path);
+    std::vector<std::string> selectedNames(const std::string& directory, Attributes requested) const;
     Node& addEntry(const std::string& path);
     const Node* find(const std::string& path) const;
     void called() const;
     std::string resolve(const std::string& path) const;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    std::string holdingOnly_;  // empty: every path
+    std::set<std::string> letThrough_;
+    std::multiset<std::string> held_;
+    std::multiset<std::string> released_;
 
     std::map<std::string, Node> nodes_;  // by resolved path, without a trailing separator
     std::set<std::string> failingAttributes_;

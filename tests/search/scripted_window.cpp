@@ -33,6 +33,12 @@ std::vector<std::string> ScriptedWindow::log() {
     return log_;
 }
 
+std::vector<std::string> ScriptedWindow::logWithoutYields() {
+    std::vector<std::string> lines = log();
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("yield "); });
+    return lines;
+}
+
 void ScriptedWindow::record(std::string event) {
     if (pendingYields_ > 0) log_.push_back("yield " + std::to_string(pendingYields_));
     pendingYields_ = 0;
@@ -87,6 +93,7 @@ void ScriptedWindow::yieldBatch(std::uint64_t count) {
         Action action = std::move(script_[nextStep_++].action);
         action(*this);
     }
+    if (everyYield) everyYield(*this);
 }
 
 }  // namespace sorvanek::search::testing

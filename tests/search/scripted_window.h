@@ -34,6 +34,11 @@ public:
 
     // Runs `action` at the yield numbered `yield`.
     void at(std::size_t yield, Action action);
+    // Runs at every yield, after the actions of the script.
+    Action everyYield;
+    // The log without its yield lines: what a run does whatever the number
+    // of turns it gives the window.
+    std::vector<std::string> logWithoutYields();
 
     // The close request of the window: refused while BlnCanClose is clear,
     // otherwise accepted, which also ends a run in progress at once.

@@ -1,0 +1,101 @@
+#include "search/candidate_forecast.h"
+
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "text/folded_needle.h"
+#include "search/listing_sets.h"
+#include "search/xls_extension.h"
+
+namespace sorvanek::search {
+
+namespace {
+
+class Forecast {
+public:
+    Forecast(FileSystem& files, const std::function<std::string()>& nameFilter,
+             const std::function<bool(std::string)>& take)
+        : files_(files), nameFilter_(nameFilter), take_(take) {}
+
+    bool flat(const std::string& directory) {
+        for (const ListedEntry& entry : files_.listEntries(directory, kFlatSet)) {
+            if (isCandidate(entry.name) && !take_(directory + entry.name)) return false;
+        }
+        return true;
+    }
+
+    // The walk's order on a stack of its own, as the scan keeps it, each
+    // directory entered once.
+    bool walk(const std::string& root) {
+        std::vector<std::pair<std::vector<std::string>, std::size_t>> levels;
+        std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
+        const auto enter = [&](const std::string& path) {
+            if (const std::optional<EntryIdentity> identity = files_.directoryIdentity(path)) {
+                if (!walked.emplace(identity->volume, identity->index).second) return true;
+            }
+            std::optional<std::vector<std::string>> gathered = listLevel(withSeparator(path));
+            if (!gathered) return false;
+            levels.emplace_back(std::move(*gathered), 0);
+            return true;
+        };
+        if (!enter(root)) return false;
+        while (!levels.empty()) {
+            auto& [gathered, next] = levels.back();
+            if (next == gathered.size()) {
+                levels.pop_back();
+                continue;
+            }
+            const std::string path = std::move(gathered[next++]);
+            if (!enter(path)) return false;
+        }
+        return true;
+    }
+
+private:
+    static std::string withSeparator(std::string path) {
+        if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
+        return path;
+    }
+
+    bool isCandidate(const std::string& name) {
+        if (!hasXlsExtension(name)) return false;
+        filter_.update(nameFilter_());
+        return filter_.isContainedIn(name);
+    }
+
+    // The candidates of one directory go out at once; its subdirectories
+    // come back for descent. Nothing when told to stop.
+    std::optional<std::vector<std::string>> listLevel(const std::string& directory) {
+        std::vector<std::string> gathered;
+        for (const ListedEntry& entry : files_.listEntries(directory, kWalkSet)) {
+            if ((entry.attributes & kDirectory) != 0) {
+                if (entry.name != "." && entry.name != "..") gathered.push_back(directory + entry.name);
+            } else if (isCandidate(entry.name) && !take_(directory + entry.name)) {
+                return std::nullopt;
+            }
+        }
+        return gathered;
+    }
+
+    FileSystem& files_;
+    const std::function<std::string()>& nameFilter_;
+    const std::function<bool(std::string)>& take_;
+    text::FoldedNeedle filter_;
+};
+
+}  // namespace
+
+void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
+                        const std::function<std::string()>& nameFilter,
+                        const std::function<bool(std::string)>& take) {
+    Forecast forecast(files, nameFilter, take);
+    if (recursive) {
+        forecast.walk(root);
+    } else {
+        forecast.flat(root);
+    }
+}
+
+}  // namespace sorvanek::search

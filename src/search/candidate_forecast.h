@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "search/file_system.h"
+
+namespace sorvanek::search {
+
+// Foresees which candidates the scan of one scope entry will examine, and in
+// which order, from whole listings of its own (FileSystem::listEntries), so
+// that their workbooks can be read and probed before the scan comes to them.
+// It follows the scan's rules: the flat listing, or the walk with each
+// directory's files before its subdirectories, each directory entered once.
+// It is only a forecast; the scan decides (and passes over what an earlier
+// scope entry searched already). A file that comes, goes
+// or is renamed meanwhile, or a name filter edited, makes the two differ.
+//
+// `nameFilter` gives the name filter as it stands now, asked for each entry;
+// `take` gets each candidate's full path and answers whether to go on.
+void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
+                        const std::function<std::string()>& nameFilter,
+                        const std::function<bool(std::string)>& take);
+
+}  // namespace sorvanek::search

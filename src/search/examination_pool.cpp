@@ -1,0 +1,258 @@
+#include "search/examination_pool.h"
+
+#include <chrono>
+#include <utility>
+
+#include "search/candidate_forecast.h"
+#include "search/cell_matcher.h"
+
+namespace sorvanek::search {
+
+namespace {
+
+// How long the scan waits for a finding before the window gets a turn: well
+// within the 50 ms in which the window must answer, yet rare enough to cost
+// nothing.
+constexpr auto kTurn = std::chrono::milliseconds(4);
+
+// What a probe on a worker sees of a window: one keyword, fixed for the
+// whole probe, and turns that do nothing.
+class ProbeWindow final : public SearchWindow {
+public:
+    std::string key;
+
+    const std::string& keyword() const override { return key; }
+    const std::string& nameFilter() const override { return none_; }
+    bool recursive() const override { return false; }
+    std::size_t scopeCount() const override { return 0; }
+    std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
+    void clearResults() override {}
+    void appendResult(const SearchResult&) override {}
+    void setStatus(const std::string&) override {}
+    void showNotice(const std::string&) override {}
+    void focusKeyword() override {}
+    void setFindEnabled(bool) override {}
+    void yield() override {}
+
+private:
+    std::string none_;
+};
+
+}  // namespace
+
+struct ExaminationPool::Job {
+    enum class State : std::uint8_t { Queued, Running, Answered, Dropped };
+
+    explicit Job(std::string p) : path(std::move(p)) {}
+
+    bool madeWith(const std::string& k, bool every) const { return keyword == k && everyMatch == every; }
+
+    std::string path;
+    State state = State::Queued;
+    Examination found;
+    std::string keyword;  // the one the probe looked for
+    bool everyMatch = false;
+};
+
+ExaminationPool::ExaminationPool(FileSystem& files, unsigned workers) : files_(files) {
+    forecast_ = std::thread([this] { forecastLoop(); });
+    workers_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+ExaminationPool::~ExaminationPool() {
+    {
+        const std::lock_guard lock(mutex_);
+        shuttingDown_ = true;
+        dropAhead();
+    }
+    work_.notify_all();
+    room_.notify_all();
+    forecast_.join();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+// Called with the lock held.
+void ExaminationPool::dropAhead() {
+    ++rootGeneration_;
+    rootPending_ = false;
+    for (const std::shared_ptr<Job>& job : ahead_) job->state = Job::State::Dropped;
+    ahead_.clear();
+    toStart_.clear();
+    takenBeforeForeseen_.clear();
+}
+
+void ExaminationPool::beginRoot(const std::string& root, bool recursive) {
+    {
+        const std::lock_guard lock(mutex_);
+        dropAhead();
+        root_ = root;
+        recursive_ = recursive;
+        rootPending_ = true;
+    }
+    room_.notify_all();
+}
+
+void ExaminationPool::endRoot() {
+    {
+        const std::lock_guard lock(mutex_);
+        dropAhead();
+    }
+    room_.notify_all();
+}
+
+// Called with the lock held. Answers found with another keyword than the
+// one now followed are probed again, in the scan's order, so that an edit
+// of the keyword does not leave the scan to examine them one by one.
+void ExaminationPool::requeueStale() {
+    toStart_.clear();
+    if (awaited_ && awaited_->state == Job::State::Queued) toStart_.push_back(awaited_);
+    for (const std::shared_ptr<Job>& job : ahead_) {
+        if (job->state == Job::State::Answered && !job->madeWith(keyword_, everyMatch_)) job->state = Job::State::Queued;
+        if (job->state == Job::State::Queued && job != awaited_) toStart_.push_back(job);
+    }
+}
+
+// Called with the lock held.
+void ExaminationPool::follow(const SearchWindow& window) {
+    if (window.nameFilter() != nameFilter_) nameFilter_ = window.nameFilter();
+    if (window.keyword() == keyword_ && window.wantsEveryMatch() == everyMatch_) return;
+    keyword_ = window.keyword();
+    everyMatch_ = window.wantsEveryMatch();
+    requeueStale();
+    work_.notify_all();
+}
+
+// Called with the lock held. The foreseen candidates before `path` are ones
+// the scan passed over (its name filter or the directory changed since the
+// forecast): dropped. A path not foreseen yet is probed at once, and passed
+// over when the forecast comes to it.
+std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& path) {
+    std::size_t at = 0;
+    while (at < ahead_.size() && ahead_[at]->path != path) ++at;
+    if (at == ahead_.size()) {
+        ++takenBeforeForeseen_[path];
+        auto job = std::make_shared<Job>(path);
+        toStart_.push_front(job);
+        return job;
+    }
+    for (std::size_t i = 0; i < at; ++i) ahead_[i]->state = Job::State::Dropped;
+    std::shared_ptr<Job> job = ahead_[at];
+    ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    if (job->state == Job::State::Queued) {
+        std::erase(toStart_, job);
+        toStart_.push_front(job);
+    }
+    return job;
+}
+
+Examination ExaminationPool::examination(const std::string& path, SearchWindow& window) {
+    std::unique_lock lock(mutex_);
+    follow(window);
+    const std::shared_ptr<Job> job = take(path);
+    awaited_ = job;
+    room_.notify_all();
+    work_.notify_all();
+    for (;;) {
+        if (job->state == Job::State::Answered) {
+            if (job->madeWith(window.keyword(), window.wantsEveryMatch())) break;
+            // Found with a keyword edited since: examined again.
+            job->state = Job::State::Queued;
+            toStart_.push_front(job);
+            work_.notify_all();
+        }
+        if (answered_.wait_for(lock, kTurn, [&] { return job->state == Job::State::Answered; })) continue;
+        lock.unlock();
+        window.yield();
+        lock.lock();
+        follow(window);
+    }
+    awaited_.reset();
+    return std::move(job->found);
+}
+
+// Called with the lock held: the next job a worker may start, if any.
+std::shared_ptr<ExaminationPool::Job> ExaminationPool::nextToStart() {
+    while (!toStart_.empty() && toStart_.front()->state != Job::State::Queued) toStart_.pop_front();
+    if (toStart_.empty()) return nullptr;
+    if (bytesInFlight_ >= kBytesInFlight && toStart_.front() != awaited_) return nullptr;
+    std::shared_ptr<Job> job = std::move(toStart_.front());
+    toStart_.pop_front();
+    return job;
+}
+
+void ExaminationPool::workerLoop() {
+    ProbeWindow window;
+    CellMatcher matcher;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        std::shared_ptr<Job> job;
+        work_.wait(lock, [&] { return shuttingDown_ || (job = nextToStart()) != nullptr; });
+        if (shuttingDown_) return;
+        job->state = Job::State::Running;
+        lock.unlock();
+
+        xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(job->path);
+        const std::size_t size = contents ? contents.value()->bytes().size() : 0;
+        lock.lock();
+        bytesInFlight_ += size;
+        window.key = keyword_;
+        const bool everyMatch = everyMatch_;
+        lock.unlock();
+
+        Examination found = examineWorkbook(job->path, contents, window, matcher, everyMatch);
+
+        lock.lock();
+        if (job->state == Job::State::Running) {
+            job->found = std::move(found);
+            job->keyword = window.key;
+            job->everyMatch = everyMatch;
+            job->state = Job::State::Answered;
+            answered_.notify_all();
+        }
+        lock.unlock();
+        if (contents) contents.value().reset();
+        lock.lock();
+        bytesInFlight_ -= size;
+        if (size > 0) work_.notify_all();
+    }
+}
+
+void ExaminationPool::forecastLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        room_.wait(lock, [&] { return shuttingDown_ || rootPending_; });
+        if (shuttingDown_) return;
+        rootPending_ = false;
+        const std::uint64_t generation = rootGeneration_;
+        const std::string root = root_;
+        const bool recursive = recursive_;
+        lock.unlock();
+
+        const std::function<std::string()> nameFilter = [&] {
+            const std::lock_guard filterLock(mutex_);
+            return nameFilter_;
+        };
+        const std::function<bool(std::string)> take = [&](std::string path) {
+            std::unique_lock takeLock(mutex_);
+            room_.wait(takeLock, [&] {
+                return shuttingDown_ || rootGeneration_ != generation || ahead_.size() < kMostAhead;
+            });
+            if (shuttingDown_ || rootGeneration_ != generation) return false;
+            const auto taken = takenBeforeForeseen_.find(path);
+            if (taken != takenBeforeForeseen_.end()) {
+                if (--taken->second == 0) takenBeforeForeseen_.erase(taken);
+                return true;
+            }
+            auto job = std::make_shared<Job>(std::move(path));
+            ahead_.push_back(job);
+            toStart_.push_back(std::move(job));
+            work_.notify_one();
+            return true;
+        };
+        forecastCandidates(files_, root, recursive, nameFilter, take);
+        lock.lock();
+    }
+}
+
+}  // namespace sorvanek::search

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/file_system.h"
+#include "search/search_window.h"
+#include "search/workbook_examination.h"
+
+namespace sorvanek::search {
+
+// Reads and probes workbooks ahead of the scan, on worker threads, and hands
+// their findings (Examination) to the scan in the scan's own order.
+//
+// The scan (on the engine's thread) announces each scope entry it is about
+// to scan; a forecast of its own lists that entry ahead (candidate_forecast)
+// and queues every candidate it foresees; the workers load and probe them in
+// that order, with the keyword as it stands when each probe starts. When the
+// scan comes to a candidate it takes the finding for that path: the
+// foreseen candidates it passed over are dropped, one that was not foreseen
+// is examined at once, and a finding made with a keyword (or a wish for
+// every match) that is no longer the window's is dropped and the workbook
+// examined again. Nothing here touches the window but the engine's thread,
+// inside examination().
+//
+// Bounded: the forecast runs at most kMostAhead candidates ahead of the
+// scan, and a worker starts a load only while the bytes loaded and not yet
+// let go stay under kBytesInFlight, unless the scan waits for that load.
+class ExaminationPool {
+public:
+    static constexpr std::size_t kMostAhead = 4096;
+    static constexpr std::size_t kBytesInFlight = std::size_t{64} << 20;
+
+    ExaminationPool(FileSystem& files, unsigned workers);
+    ExaminationPool(const ExaminationPool&) = delete;
+    ExaminationPool& operator=(const ExaminationPool&) = delete;
+    ~ExaminationPool();  // waits for the loads and probes under way
+
+    // The scan is about to go through `root`: what was ahead for the entry
+    // before is dropped, and the forecast starts there.
+    void beginRoot(const std::string& root, bool recursive);
+    // The scan of the root has ended, completed or stopped: what is still
+    // ahead is dropped. Loads and probes under way end in the background.
+    void endRoot();
+
+    // What the examination of `path`, the scan's next candidate, finds with
+    // the window's keyword as it stands when the finding is taken. While it
+    // is not there the window gets a turn every few milliseconds, and its
+    // inputs are followed after each turn.
+    Examination examination(const std::string& path, SearchWindow& window);
+
+private:
+    struct Job;
+
+    void follow(const SearchWindow& window);
+    std::shared_ptr<Job> take(const std::string& path);
+    std::shared_ptr<Job> nextToStart();
+    void requeueStale();
+    void dropAhead();
+    void forecastLoop();
+    void workerLoop();
+
+    FileSystem& files_;
+
+    std::mutex mutex_;
+    std::condition_variable work_;      // workers: a job to start, or bytes let go
+    std::condition_variable room_;      // the forecast: a new root, or room ahead
+    std::condition_variable answered_;  // the scan: a probe has answered
+    bool shuttingDown_ = false;
+
+    std::deque<std::shared_ptr<Job>> ahead_;    // foreseen and not yet taken, in the scan's order
+    std::deque<std::shared_ptr<Job>> toStart_;  // waiting for a worker, the one the scan waits for first
+    std::shared_ptr<Job> awaited_;              // the job the scan waits for
+    std::map<std::string, std::size_t> takenBeforeForeseen_;
+    std::uint64_t rootGeneration_ = 0;
+    bool rootPending_ = false;
+    std::string root_;
+    bool recursive_ = false;
+    std::string keyword_;
+    bool everyMatch_ = false;
+    std::string nameFilter_;
+    std::size_t bytesInFlight_ = 0;
+
+    std::thread forecast_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace sorvanek::search

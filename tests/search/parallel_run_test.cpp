@@ -1,0 +1,260 @@
+// The search run with workbooks read and probed ahead on worker threads:
+// whatever order the loads finish in, and whatever the user does while
+// answers wait ahead, the run does what the run with one job does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture_bytes.h"
+#include "memory_file_system.h"
+#include "platform_path.h"
+#include "scripted_window.h"
+#include "search/search_engine.h"
+
+namespace sorvanek::search {
+namespace {
+
+using testing::matchAfterThreeYields;
+using testing::matchAtFirstCell;
+using testing::MemoryFileSystem;
+using testing::noWorkbook;
+using testing::platformPath;
+using testing::platformPaths;
+using testing::ScriptedWindow;
+using Lines = std::vector<std::string>;
+
+constexpr unsigned kJobs = 3;
+const std::string kExamining = "正在查阅文件：";
+
+// Whether the window's turn comes while the run examines `path` (in the
+// probe with one job, while the scan waits for the answer with more), or
+// after that examination.
+bool examining(const ScriptedWindow& window, const std::string& path) {
+    return !window.BlnCanClose && window.status == kExamining + platformPath(path);
+}
+bool justExamined(const ScriptedWindow& window, const std::string& path) {
+    return window.BlnCanClose && window.status == kExamining + platformPath(path);
+}
+
+// The tree of the run table of search_run_test.cpp.
+// The tree of the run table of search_run_test.cpp, every workbook one whose
+// probe gives the window turns before it finds the keyword.
+void plantTree(MemoryFileSystem& files) {
+    files.addDirectory("/a");
+    files.addDirectory("/a/deep");
+    files.addFile("/a/deep/d.xls", matchAfterThreeYields());
+    files.addFile("/a/a1.xls", matchAfterThreeYields());
+    files.addFile("/a/a2.xls", matchAfterThreeYields());
+    files.addFile("/a/a3.xls", matchAfterThreeYields());
+    files.addDirectory("/b");
+    files.addFile("/b/b1.xls", matchAfterThreeYields());
+    files.addDirectory("/b/sub");
+    files.addFile("/b/sub/c.xls", matchAfterThreeYields());
+    files.addDirectory("/c");
+    files.addFile("/c/c1.xls", matchAfterThreeYields());
+}
+
+struct Outcome {
+    Lines log;
+    Lines results;
+    Lines listings;
+};
+
+// One action, taken at the window's first turn during or after the
+// examination of one candidate.
+struct EditCase {
+    const char* name;
+    bool recursive;
+    Lines scope;
+    std::string candidate;
+    bool during;  // during the examination, else right after it (a flat listing's turn)
+    std::function<void(ScriptedWindow&, SearchEngine&)> action;
+};
+
+// With more than one job the candidate's load is held back until the
+// action has been taken, so that the scan waits for its answer; the other
+// workbooks are read and probed ahead meanwhile.
+Outcome run(const EditCase& c, unsigned jobs) {
+    MemoryFileSystem files;
+    plantTree(files);
+    ScriptedWindow window;
+    window.key = testing::kKeyword;
+    window.subdirectories = c.recursive;
+    window.scope = c.scope;
+    SearchEngine engine(window, files, jobs);
+    if (jobs > 1 && c.during) files.holdLoads(c.candidate);
+    bool done = false;
+    window.everyYield = [&](ScriptedWindow& w) {
+        if (done || !(c.during ? examining(w, c.candidate) : justExamined(w, c.candidate))) return;
+        done = true;
+        c.action(w, engine);
+        files.openGate();
+    };
+
+    engine.find();
+    files.openGate();  // for a candidate never examined
+
+    EXPECT_TRUE(done) << "the action was never taken";
+    EXPECT_EQ(window.status, "");
+    EXPECT_TRUE(window.BlnStop);
+    EXPECT_TRUE(window.findEnabled);
+    EXPECT_TRUE(window.BlnCanClose);
+    return Outcome{window.logWithoutYields(), window.results, files.startedListings()};
+}
+
+class EditDuringARun : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditDuringARun, DoesWhatItDoesWithOneJob) {
+    const Outcome one = run(GetParam(), 1);
+    const Outcome many = run(GetParam(), kJobs);
+
+    EXPECT_EQ(many.log, one.log);
+    EXPECT_EQ(many.results, one.results);
+    EXPECT_EQ(many.listings, one.listings);
+}
+
+const Lines kAB = {"/a", "/b"};
+
+void pressStop(ScriptedWindow&, SearchEngine& engine) { engine.stop(); }
+void requestClose(ScriptedWindow& window, SearchEngine&) { window.requestClose(); }
+void nothing(ScriptedWindow&, SearchEngine&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditDuringARun,
+    ::testing::Values(
+        EditCase{"FlatUndisturbed", false, kAB, "/a/a1.xls", true, nothing},
+        EditCase{"RecursiveUndisturbed", true, kAB, "/a/a1.xls", true, nothing},
+        EditCase{"StopInAFlatListingLetsItFinish", false, kAB, "/a/a1.xls", true, pressStop},
+        EditCase{"StopAfterAnEntryOfAFlatListing", false, kAB, "/a/a2.xls", false, pressStop},
+        EditCase{"StopInAWalkListsNothingAfterTheStopPoint", true, kAB, "/a/a1.xls", true, pressStop},
+        EditCase{"StopDeepInAWalk", true, {"/a", "/b", "/c"}, "/b/sub/c.xls", true, pressStop},
+        EditCase{"FilterEdited", false, kAB, "/a/a1.xls", false,
+                 [](ScriptedWindow& w, SearchEngine&) { w.filter = "3"; }},
+        EditCase{"FilterEditedInAWalk", true, kAB, "/a/a2.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.filter = "1"; }},
+        EditCase{"KeywordEditedDuringAProbe", false, kAB, "/a/a1.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.key = "no such text"; }},
+        EditCase{"KeywordEditedBetweenProbes", false, kAB, "/a/a2.xls", false,
+                 [](ScriptedWindow& w, SearchEngine&) { w.key = "no such text"; }},
+        EditCase{"ModeEditedToRecursive", false, kAB, "/a/a3.xls", false,
+                 [](ScriptedWindow& w, SearchEngine&) { w.subdirectories = true; }},
+        EditCase{"ModeEditedToFlat", true, kAB, "/a/deep/d.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.subdirectories = false; }},
+        EditCase{"EntryAppendedIsNotSearched", false, kAB, "/a/a1.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.scope.push_back("/c"); }},
+        EditCase{"EntryRemovedAtThePositionSkipsTheNextOne", false, kAB, "/a/a1.xls", false,
+                 [](ScriptedWindow& w, SearchEngine&) { w.scope.erase(w.scope.begin()); }},
+        EditCase{"LaterEntryRemovedIsNotSearched", true, {"/a", "/b", "/c"}, "/a/a2.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.scope.erase(w.scope.begin() + 1); }},
+        EditCase{"EntryAboveInsertedMakesTheNextOneNested", true, {"/a/deep", "/b", "/b/sub"}, "/a/deep/d.xls",
+                 true, [](ScriptedWindow& w, SearchEngine&) { w.scope.insert(w.scope.begin() + 1, "/"); }},
+        EditCase{"ScopeEmptied", true, kAB, "/a/a1.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.scope.clear(); }},
+        EditCase{"ResultsCleared", false, kAB, "/a/a2.xls", false,
+                 [](ScriptedWindow& w, SearchEngine&) { w.clearResults(); }},
+        EditCase{"CloseDuringAnExaminationIsRefused", true, kAB, "/a/a1.xls", true, requestClose},
+        EditCase{"CloseBetweenExaminationsEndsTheRun", false, kAB, "/a/a1.xls", false, requestClose}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// a, c, sub/d hold the keyword, b is no workbook.
+class LoadsInAChosenOrder : public ::testing::Test {
+protected:
+    LoadsInAChosenOrder() {
+        files.addDirectory("/t");
+        files.addFile("/t/a.xls", matchAtFirstCell());
+        files.addFile("/t/b.xls", noWorkbook());
+        files.addFile("/t/c.xls", matchAfterThreeYields());
+        files.addDirectory("/t/sub");
+        files.addFile("/t/sub/d.xls", matchAfterThreeYields());
+        window.key = testing::kKeyword;
+        window.subdirectories = true;
+        window.scope = {"/t"};
+    }
+
+    // The first turn of the window while the scan waits for a.xls.
+    void whileWaitingForA(std::function<void()> step) {
+        window.everyYield = [this, step = std::move(step)](ScriptedWindow& w) {
+            if (stepTaken || !examining(w, "/t/a.xls")) return;
+            stepTaken = true;
+            step();
+        };
+    }
+
+    MemoryFileSystem files;
+    ScriptedWindow window;
+    SearchEngine engine{window, files, 4};
+    bool stepTaken = false;
+};
+
+TEST_F(LoadsInAChosenOrder, LastLoadFinishingFirstStillListsInTheScanOrder) {
+    files.holdLoads();
+    whileWaitingForA([&] {
+        ASSERT_TRUE(files.awaitHeldLoads(4));
+        for (const char* path : {"/t/sub/d.xls", "/t/c.xls", "/t/b.xls", "/t/a.xls"}) {
+            files.letThrough(path);
+            ASSERT_TRUE(files.awaitReleased(path));
+        }
+    });
+
+    engine.find();
+
+    EXPECT_TRUE(stepTaken);
+    EXPECT_EQ(window.logWithoutYields(),
+              platformPaths({"clear results", "find disabled", "status " + kExamining + "/t/a.xls", "result /t/a.xls",
+                             "status " + kExamining + "/t/b.xls", "status " + kExamining + "/t/c.xls",
+                             "result /t/c.xls", "status " + kExamining + "/t/sub/d.xls", "result /t/sub/d.xls",
+                             "status ", "find enabled"}));
+    for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 1u);
+}
+
+TEST_F(LoadsInAChosenOrder, AnswersFoundWithAKeywordEditedSinceAreExaminedAgain) {
+    files.holdLoads();
+    bool edited = false;
+    window.everyYield = [&](ScriptedWindow& w) {
+        if (!examining(w, "/t/a.xls")) return;
+        if (!edited) {
+            ASSERT_TRUE(files.awaitHeldLoads(4));
+            for (const char* path : {"/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) {
+                files.letThrough(path);
+                ASSERT_TRUE(files.awaitReleased(path));
+            }
+            w.key = "line";  // in c.xls and d.xls, not in a.xls
+            edited = true;
+        } else {
+            files.letThrough("/t/a.xls");  // its probe starts after the edit
+        }
+    };
+
+    engine.find();
+
+    EXPECT_EQ(window.results, platformPaths({"/t/c.xls", "/t/sub/d.xls"}));
+    EXPECT_EQ(files.loadsOf("/t/a.xls"), 1u);
+    for (const char* path : {"/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 2u);
+}
+
+TEST_F(LoadsInAChosenOrder, EachWorkbookIsReadOnceWhenNothingChanges) {
+    engine.find();
+    engine.find();  // the second run takes nothing left from the first
+
+    EXPECT_EQ(window.results, platformPaths({"/t/a.xls", "/t/c.xls", "/t/sub/d.xls"}));
+    for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 2u);
+}
+
+TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
+    files.holdLoads();
+    whileWaitingForA([&] {
+        ASSERT_TRUE(files.awaitHeldLoads(4));
+        files.addFile("/t/sub/e.xls", matchAtFirstCell());  // listed by the scan, not foreseen
+        files.remove("/t/c.xls");                            // foreseen and probed ahead; gone when the scan comes to it
+        files.openGate();
+    });
+
+    engine.find();
+
+    EXPECT_EQ(window.results, platformPaths({"/t/a.xls", "/t/sub/d.xls", "/t/sub/e.xls"}));
+}
+
+}  // namespace
+}  // namespace sorvanek::search
