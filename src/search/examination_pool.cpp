@@ -107,9 +107,13 @@ void ExaminationPool::endRoot() {
 void ExaminationPool::requeueStale() {
     toStart_.clear();
     if (awaited_ && awaited_->state == Job::State::Queued) toStart_.push_back(awaited_);
+    if (awaited_ && awaited_->state == Job::State::Answered && !awaited_->madeWith(keyword_, awaitedEveryMatch_)) {
+        awaited_->state = Job::State::Queued;
+        toStart_.push_back(awaited_);
+    }
     for (const std::shared_ptr<Job>& job : ahead_) {
         if (job->state == Job::State::Answered && !job->madeWith(keyword_, everyMatch_)) job->state = Job::State::Queued;
-        if (job->state == Job::State::Queued && job != awaited_) toStart_.push_back(job);
+        if (job->state == Job::State::Queued) toStart_.push_back(job);
     }
 }
 
@@ -151,11 +155,15 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
     follow(window);
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
+    // The wish for every match counts as it stands when the examination
+    // begins, as a probe takes it once at its start; the keyword as it
+    // stands when the finding is taken, as a probe reads it at every cell.
+    awaitedEveryMatch_ = window.wantsEveryMatch();
     room_.notify_all();
     work_.notify_all();
     for (;;) {
         if (job->state == Job::State::Answered) {
-            if (job->madeWith(window.keyword(), window.wantsEveryMatch())) break;
+            if (job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
             // Found with a keyword edited since: examined again.
             job->state = Job::State::Queued;
             toStart_.push_front(job);
@@ -197,7 +205,7 @@ void ExaminationPool::workerLoop() {
         lock.lock();
         bytesInFlight_ += size;
         window.key = keyword_;
-        const bool everyMatch = everyMatch_;
+        const bool everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
         lock.unlock();
 
         Examination found = examineWorkbook(job->path, contents, window, matcher, everyMatch);

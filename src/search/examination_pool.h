@@ -79,6 +79,7 @@ private:
     std::deque<std::shared_ptr<Job>> ahead_;    // foreseen and not yet taken, in the scan's order
     std::deque<std::shared_ptr<Job>> toStart_;  // waiting for a worker, the one the scan waits for first
     std::shared_ptr<Job> awaited_;              // the job the scan waits for
+    bool awaitedEveryMatch_ = false;
     std::map<std::string, std::size_t> takenBeforeForeseen_;
     std::uint64_t rootGeneration_ = 0;
     bool rootPending_ = false;

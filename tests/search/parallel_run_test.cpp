@@ -58,7 +58,7 @@ void plantTree(MemoryFileSystem& files) {
 
 struct Outcome {
     Lines log;
-    Lines results;
+    std::vector<std::vector<CellMatch>> matches;  // of each result
     Lines listings;
 };
 
@@ -101,7 +101,9 @@ Outcome run(const EditCase& c, unsigned jobs) {
     EXPECT_TRUE(window.BlnStop);
     EXPECT_TRUE(window.findEnabled);
     EXPECT_TRUE(window.BlnCanClose);
-    return Outcome{window.logWithoutYields(), window.results, files.startedListings()};
+    std::vector<std::vector<CellMatch>> matches;
+    for (const SearchResult& result : window.found) matches.push_back(result.matches);
+    return Outcome{window.logWithoutYields(), matches, files.startedListings()};
 }
 
 class EditDuringARun : public ::testing::TestWithParam<EditCase> {};
@@ -111,7 +113,7 @@ TEST_P(EditDuringARun, DoesWhatItDoesWithOneJob) {
     const Outcome many = run(GetParam(), kJobs);
 
     EXPECT_EQ(many.log, one.log);
-    EXPECT_EQ(many.results, one.results);
+    EXPECT_EQ(many.matches, one.matches);
     EXPECT_EQ(many.listings, one.listings);
 }
 
@@ -138,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ScriptedWindow& w, SearchEngine&) { w.key = "no such text"; }},
         EditCase{"KeywordEditedBetweenProbes", false, kAB, "/a/a2.xls", false,
                  [](ScriptedWindow& w, SearchEngine&) { w.key = "no such text"; }},
+        EditCase{"EveryMatchAskedFor", true, kAB, "/a/a2.xls", true,
+                 [](ScriptedWindow& w, SearchEngine&) { w.everyMatch = true; }},
         EditCase{"ModeEditedToRecursive", false, kAB, "/a/a3.xls", false,
                  [](ScriptedWindow& w, SearchEngine&) { w.subdirectories = true; }},
         EditCase{"ModeEditedToFlat", true, kAB, "/a/deep/d.xls", true,
@@ -203,7 +207,8 @@ TEST_F(LoadsInAChosenOrder, LastLoadFinishingFirstStillListsInTheScanOrder) {
     EXPECT_TRUE(stepTaken);
     EXPECT_EQ(window.logWithoutYields(),
               platformPaths({"clear results", "find disabled", "status " + kExamining + "/t/a.xls", "result /t/a.xls",
-                             "status " + kExamining + "/t/b.xls", "status " + kExamining + "/t/c.xls",
+                             "status " + kExamining + "/t/b.xls", "fault /t/b.xls: not a workbook: text",
+                             "status " + kExamining + "/t/c.xls",
                              "result /t/c.xls", "status " + kExamining + "/t/sub/d.xls", "result /t/sub/d.xls",
                              "status ", "find enabled"}));
     for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 1u);
