@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "text/containment_prefilter.h"
 #include "text/text_folder.h"
 #include "text/wide_text_windows.h"
 
@@ -26,9 +27,14 @@ public:
 
     // The system compares the texts as they are; each is converted to
     // UTF-16 into storage kept from call to call, as the probe asks this
-    // once per cell.
+    // once per cell. Most cells are settled before that, by a test that says
+    // no only where no locale's search could say yes.
     bool contains(std::string_view text, const std::string& needle, const std::string&) override {
-        assignWideFromUtf8(needle, wideNeedle_);
+        if (needle != prefilter_.needle()) {
+            prefilter_.setNeedle(needle);
+            assignWideFromUtf8(needle, wideNeedle_);
+        }
+        if (prefilter_.cannotContain(text)) return false;
         assignWideFromUtf8(text, wideText_);
         return systemFinds(wideNeedle_, wideText_);
     }
@@ -41,6 +47,7 @@ public:
     }
 
 private:
+    ContainmentPrefilter prefilter_;
     std::wstring wideNeedle_;
     std::wstring wideText_;
 };
