@@ -5,8 +5,9 @@
 #
 # Installs what it needs (Debian packages), builds sorvanek-find, writes the corpus once (and a second time, twice
 # over, for the proportionality check) unless it is already there, times every command with hyperfine, then runs
-# each command once more under /usr/bin/time for its peak memory and its answer, and prints the table.
-# Every timed run starts with its corpus in the page cache, so the figures are about searching, not the disk.
+# each command once more under /usr/bin/time for its peak memory and its answer, and prints the tables.
+# The warm rounds start each timed run with its corpus in the page cache, so their figures are about searching, not
+# the disk; the cold rounds (run as root only) drop the page cache before each timed run.
 #
 # Settings, from the environment:
 #   BENCH_BUILD      build directory                               build/bench
@@ -14,6 +15,8 @@
 #   BENCH_OUT        hyperfine JSON, answers and the table         build/bench-results
 #   BENCH_RUNS       timed runs of sorvanek-find, grep and cat     10
 #   BENCH_SLOW_RUNS  timed runs of the xlrd script and xls2csv     3
+#   BENCH_COLD_RUNS  timed runs of each cold-cache command         3
+#   BENCH_BEFORE     another sorvanek-find to time beside this one (the build before a change), as "before"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +26,9 @@ corpus2=${corpus}-2x
 out=${BENCH_OUT:-build/bench-results}
 runs=${BENCH_RUNS:-10}
 slow_runs=${BENCH_SLOW_RUNS:-3}
+cold_runs=${BENCH_COLD_RUNS:-3}
+before=${BENCH_BEFORE:-}
+cores=$(nproc)
 # Debian's own interpreter: the one that python3-xlwt and python3-xlrd install into.
 py=/usr/bin/python3
 
@@ -39,7 +45,7 @@ install_missing() {
 }
 
 scripts/setup
-install_missing python3-xlwt python3-xlrd python3-olefile catdoc hyperfine time
+install_missing python3-xlwt python3-xlrd python3-olefile catdoc hyperfine time ripgrep
 
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target sorvanek-find
@@ -58,22 +64,35 @@ make_corpus "$corpus2" 2
 sq() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 workbooks() { echo "find $(sq "$1") -type f -iname '*.xls' -print0"; }
 warm() { echo "$(workbooks "$1") | xargs -0 cat > /dev/null"; }
+drop_caches='sync; echo 3 > /proc/sys/vm/drop_caches'
 
 rm -rf -- "$out"
 mkdir -p "$out"
-fast=() slow=() count=0
+fast=() slow=() cold=() count=0
 # add GROUP TOOL KEYWORD-NAME CORPUS COMMAND; the command's files in $out are named run<N>.
 add() {
   local name="$2 $3"
   count=$((count + 1))
   printf 'run%d\t%s\t%s\t%s\t%s\t%s\n' "$count" "$name" "$2" "$3" "$4" "$5" >> "$out/runs.tsv"
-  if [ "$1" = fast ]; then fast+=(--prepare "$(warm "$4")" -n "$name" "$5")
-  else slow+=(--prepare "$(warm "$4")" -n "$name" "$5"); fi
+  case "$1" in
+    fast) fast+=(--prepare "$(warm "$4")" -n "$name" "$5") ;;
+    slow) slow+=(--prepare "$(warm "$4")" -n "$name" "$5") ;;
+    cold) cold+=(--prepare "$drop_caches" -n "$name" "$5") ;;
+  esac
 }
+rg_command() { echo "rg -l -i -F -uuu --iglob '*.xls' -e $1 $(sq "$2")"; }
+
+# Dropping the page cache needs root; elsewhere the cold rounds are left out.
+can_drop=0
+if [ "$(id -u)" -eq 0 ] && sh -c "$drop_caches" 2>/dev/null; then can_drop=1
+else echo "Cold-cache rounds skipped: the page cache can only be dropped as root." >&2; fi
 
 while IFS=$'\t' read -r key keyword; do
   kw=$(sq "$keyword")
   add fast sorvanek-find "$key" "$corpus" "$(sq "$finder") -r -- $kw $(sq "$corpus")"
+  add fast "sorvanek-find -j 1" "$key" "$corpus" "$(sq "$finder") -j 1 -r -- $kw $(sq "$corpus")"
+  if [ -n "$before" ]; then add fast "before" "$key" "$corpus" "$(sq "$before") -r -- $kw $(sq "$corpus")"; fi
+  add fast ripgrep "$key" "$corpus" "$(rg_command "$kw" "$corpus")"
   add fast grep "$key" "$corpus" \
     "LC_ALL=C grep -r -l -i -F --include='*.[xX][lL][sS]' -e $kw $(sq "$corpus")"
   add fast "sorvanek-find 2x" "$key" "$corpus2" "$(sq "$finder") -r -- $kw $(sq "$corpus2")"
@@ -84,12 +103,31 @@ done < "$corpus.truth/keywords.tsv"
 add fast cat - "$corpus" "$(warm "$corpus")"
 add fast "cat 2x" - "$corpus2" "$(warm "$corpus2")"
 
+# Scaling over the number of workers, on the first keyword (1 and all cores are timed above).
+IFS=$'\t' read -r key keyword < "$corpus.truth/keywords.tsv"
+kw=$(sq "$keyword")
+for jobs in 2 4 8; do
+  if [ "$jobs" -lt "$cores" ]; then
+    add fast "sorvanek-find -j $jobs" "$key" "$corpus" "$(sq "$finder") -j $jobs -r -- $kw $(sq "$corpus")"
+  fi
+done
+
+if [ "$can_drop" -eq 1 ]; then
+  add cold "sorvanek-find cold" "$key" "$corpus" "$(sq "$finder") -r -- $kw $(sq "$corpus")"
+  add cold "sorvanek-find -j 1 cold" "$key" "$corpus" "$(sq "$finder") -j 1 -r -- $kw $(sq "$corpus")"
+  add cold "ripgrep cold" "$key" "$corpus" "$(rg_command "$kw" "$corpus")"
+  add cold "cat cold" - "$corpus" "$(warm "$corpus")"
+fi
+
 hyperfine --warmup 1 --runs "$runs" --ignore-failure --export-json "$out/fast.json" "${fast[@]}"
 hyperfine --warmup 1 --runs "$slow_runs" --ignore-failure --export-json "$out/slow.json" "${slow[@]}"
+if [ "$can_drop" -eq 1 ]; then
+  hyperfine --runs "$cold_runs" --ignore-failure --export-json "$out/cold.json" "${cold[@]}"
+fi
 
 # Peak memory and answer: one more run of each command on its own.
 while IFS=$'\t' read -r id _name _tool _key _corpus command; do
   /usr/bin/time -f '%M %x' -o "$out/$id.rss" sh -c "$command" > "$out/$id.out" 2> "$out/$id.err" || true
 done < "$out/runs.tsv"
 
-"$py" bench/compare_table.py "$out" | tee "$out/table.md"
+"$py" bench/compare_table.py "$out" "$cores" | tee "$out/table.md"

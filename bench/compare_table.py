@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints the search speed comparison as Markdown, from what bench/compare.sh gathered.
 
-    compare_table.py RESULTS_DIR
+    compare_table.py RESULTS_DIR [CORES]
 
 RESULTS_DIR holds runs.tsv (id, name as given to hyperfine, tool, keyword name, corpus directory, command: one line
 per measured command), hyperfine's *.json exports, and for each command ID the single run's answer ID.out (the
@@ -85,19 +85,21 @@ def ratio(a, b):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: compare_table.py RESULTS_DIR")
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: compare_table.py RESULTS_DIR [CORES]")
     results = sys.argv[1]
+    cores = sys.argv[2] if len(sys.argv) == 3 else "all"
     runs = read_runs(results)
     timings = read_timings(results)
     print("| tool | keyword | corpus | median s | MB/s | CPU s | peak RSS MB | exit | answer |")
     print("|---|---|---|---:|---:|---:|---:|---:|---|")
-    details, median_of, cpu_of = [], {}, {}
+    details, median_of, cpu_of, rss_of = [], {}, {}, {}
     for run in runs:
         median, cpu = timings.get(run["name"], (None, None))
         median_of[(run["tool"], run["keyword"])] = median
         cpu_of[(run["tool"], run["keyword"])] = cpu
         rss, status = read_rss(results, run["id"])
+        rss_of[(run["tool"], run["keyword"])] = rss
         verdict, more = judge(run, results)
         details += more
         speed = "%.0f" % (workbook_bytes(run["corpus"]) / 1e6 / median) if median else "n/a"
@@ -110,20 +112,58 @@ def main():
         for line in details:
             print("- " + line)
     print()
-    print("| keyword | sorvanek-find / grep | xlrd / sorvanek-find | xls2csv / sorvanek-find | 2x corpus / 1x "
-          "| 2x / 1x, CPU |")
-    print("|---|---:|---:|---:|---:|---:|")
+    print("| keyword | sorvanek-find / ripgrep | -j 1 / before | sorvanek-find / grep | xlrd / sorvanek-find "
+          "| xls2csv / sorvanek-find | 2x corpus / 1x | 2x / 1x, CPU |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
     keywords = []
     for run in runs:
         if run["tool"] == "sorvanek-find" and run["keyword"] not in keywords:
             keywords.append(run["keyword"])
     for keyword in keywords:
         own = median_of.get(("sorvanek-find", keyword))
-        print("| %s | %s | %s | %s | %s | %s |" % (
-            keyword, ratio(own, median_of.get(("grep", keyword))),
+        print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            keyword, ratio(own, median_of.get(("ripgrep", keyword))),
+            ratio(median_of.get(("sorvanek-find -j 1", keyword)), median_of.get(("before", keyword))),
+            ratio(own, median_of.get(("grep", keyword))),
             ratio(median_of.get(("xlrd", keyword)), own), ratio(median_of.get(("xls2csv|grep", keyword)), own),
             ratio(median_of.get(("sorvanek-find 2x", keyword)), own),
             ratio(cpu_of.get(("sorvanek-find 2x", keyword)), cpu_of.get(("sorvanek-find", keyword)))))
+
+    print_workers(runs, median_of, cpu_of, rss_of, cores)
+    print_cold(runs, median_of)
+
+
+def print_workers(runs, median_of, cpu_of, rss_of, cores):
+    """sorvanek-find over the number of workers, on the keyword whose -j rows were timed."""
+    keyword = next((run["keyword"] for run in runs if run["tool"] == "sorvanek-find -j 2"), None)
+    if keyword is None:
+        return
+    one = median_of.get(("sorvanek-find -j 1", keyword))
+    print()
+    print("| workers (%s) | median s | speed-up over 1 | CPU s | peak RSS MB |" % keyword)
+    print("|---|---:|---:|---:|---:|")
+    rows = [(str(jobs), "sorvanek-find -j %d" % jobs) for jobs in (1, 2, 4, 8)]
+    rows.append(("%s (all)" % cores, "sorvanek-find"))
+    for label, tool in rows:
+        median = median_of.get((tool, keyword))
+        if median is None:
+            continue
+        print("| %s | %.3f | %s | %.3f | %.1f |" % (label, median, ratio(one, median), cpu_of[(tool, keyword)],
+                                                   rss_of[(tool, keyword)]))
+
+
+def print_cold(runs, median_of):
+    """The cold-cache rounds, against ripgrep's."""
+    cold = [run for run in runs if run["tool"].endswith(" cold")]
+    if not cold:
+        return
+    rg = next((median_of[(run["tool"], run["keyword"])] for run in cold if run["tool"] == "ripgrep cold"), None)
+    print()
+    print("| cold cache | median s | / ripgrep |")
+    print("|---|---:|---:|")
+    for run in cold:
+        median = median_of.get((run["tool"], run["keyword"]))
+        print("| %s | %s | %s |" % (run["tool"], "%.3f" % median if median is not None else "n/a", ratio(median, rg)))
 
 
 if __name__ == "__main__":
