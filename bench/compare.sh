@@ -14,7 +14,7 @@
 #   BENCH_CORPUS     corpus directory (the doubled one gets -2x)   build/bench-corpus
 #   BENCH_OUT        hyperfine JSON, answers and the table         build/bench-results
 #   BENCH_RUNS       timed runs of sorvanek-find, grep and cat     10
-#   BENCH_SLOW_RUNS  timed runs of the xlrd script and xls2csv     3
+#   BENCH_SLOW_RUNS  timed runs of the xlrd script and xls2csv     3 (0: leave them out)
 #   BENCH_COLD_RUNS  timed runs of each cold-cache command         3
 #   BENCH_BEFORE     another sorvanek-find to time beside this one (the build before a change), as "before"
 set -euo pipefail
@@ -72,6 +72,7 @@ fast=() slow=() cold=() count=0
 # add GROUP TOOL KEYWORD-NAME CORPUS COMMAND; the command's files in $out are named run<N>.
 add() {
   local name="$2 $3"
+  if [ "$1" = slow ] && [ "$slow_runs" -eq 0 ]; then return; fi
   count=$((count + 1))
   printf 'run%d\t%s\t%s\t%s\t%s\t%s\n' "$count" "$name" "$2" "$3" "$4" "$5" >> "$out/runs.tsv"
   case "$1" in
@@ -120,7 +121,9 @@ if [ "$can_drop" -eq 1 ]; then
 fi
 
 hyperfine --warmup 1 --runs "$runs" --ignore-failure --export-json "$out/fast.json" "${fast[@]}"
-hyperfine --warmup 1 --runs "$slow_runs" --ignore-failure --export-json "$out/slow.json" "${slow[@]}"
+if [ "$slow_runs" -gt 0 ]; then
+  hyperfine --warmup 1 --runs "$slow_runs" --ignore-failure --export-json "$out/slow.json" "${slow[@]}"
+fi
 if [ "$can_drop" -eq 1 ]; then
   hyperfine --runs "$cold_runs" --ignore-failure --export-json "$out/cold.json" "${cold[@]}"
 fi
