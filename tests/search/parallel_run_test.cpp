@@ -3,6 +3,7 @@
 // answers wait ahead, the run does what the run with one job does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -163,18 +164,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // a, c, sub/d hold the keyword, b is no workbook.
+void plantSmallTree(MemoryFileSystem& files) {
+    files.addDirectory("/t");
+    files.addFile("/t/a.xls", matchAtFirstCell());
+    files.addFile("/t/b.xls", noWorkbook());
+    files.addFile("/t/c.xls", matchAfterThreeYields());
+    files.addDirectory("/t/sub");
+    files.addFile("/t/sub/d.xls", matchAfterThreeYields());
+}
+
+void setUpWindow(ScriptedWindow& window) {
+    window.key = testing::kKeyword;
+    window.subdirectories = true;
+    window.scope = {"/t"};
+}
+
+// What the run with one job does on the same tree.
+Lines logWithOneJob() {
+    MemoryFileSystem files;
+    plantSmallTree(files);
+    ScriptedWindow window;
+    setUpWindow(window);
+    SearchEngine engine(window, files);
+    engine.find();
+    return window.logWithoutYields();
+}
+
 class LoadsInAChosenOrder : public ::testing::Test {
 protected:
     LoadsInAChosenOrder() {
-        files.addDirectory("/t");
-        files.addFile("/t/a.xls", matchAtFirstCell());
-        files.addFile("/t/b.xls", noWorkbook());
-        files.addFile("/t/c.xls", matchAfterThreeYields());
-        files.addDirectory("/t/sub");
-        files.addFile("/t/sub/d.xls", matchAfterThreeYields());
-        window.key = testing::kKeyword;
-        window.subdirectories = true;
-        window.scope = {"/t"};
+        plantSmallTree(files);
+        setUpWindow(window);
     }
 
     // The first turn of the window while the scan waits for a.xls.
@@ -205,12 +225,9 @@ TEST_F(LoadsInAChosenOrder, LastLoadFinishingFirstStillListsInTheScanOrder) {
     engine.find();
 
     EXPECT_TRUE(stepTaken);
-    EXPECT_EQ(window.logWithoutYields(),
-              platformPaths({"clear results", "find disabled", "status " + kExamining + "/t/a.xls", "result /t/a.xls",
-                             "status " + kExamining + "/t/b.xls", "fault /t/b.xls: not a workbook: text",
-                             "status " + kExamining + "/t/c.xls",
-                             "result /t/c.xls", "status " + kExamining + "/t/sub/d.xls", "result /t/sub/d.xls",
-                             "status ", "find enabled"}));
+    const Lines log = window.logWithoutYields();
+    EXPECT_EQ(log, logWithOneJob());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "result " + platformPath("/t/c.xls")), 1);  // the log says something
     for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 1u);
 }
 
