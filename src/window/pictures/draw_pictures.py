@@ -8,6 +8,8 @@ Run from anywhere; it writes beside itself:
   stop-32.png stop-16.png      a red octagonal stop sign saying STOP (16 colours)
   window.ico                   the window icon for the Windows executable:
                                8 bits per pixel with a transparency mask
+  find.ico stop.ico            the button pictures of the Win32 window, both
+                               sizes, each with its transparency mask
 
 The PNGs are palette images (8 and 4 bits per pixel) with one transparent
 entry; the pixels are hard-edged, every one of them either opaque or clear,
@@ -220,6 +222,7 @@ def main():
             canvas = draw(size)
             assert canvas.colours() <= set(SIXTEEN)
             write("%s-%d.png" % (name, size), png(canvas, SIXTEEN, 4))
+        write("%s.ico" % name, ico([draw(32), draw(16)], SIXTEEN))
 
 
 if __name__ == "__main__":
