@@ -149,8 +149,8 @@ int controlId(std::string_view name) {
     return 0;
 }
 
-MainWindow::MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& shell)
-    : WindowCore(static_cast<frontend::WindowView&>(*this), makeRunner), shell_(shell) {
+MainWindow::MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& shell, frontend::CoarseClock& clock)
+    : WindowCore(static_cast<frontend::WindowView&>(*this), makeRunner, clock), shell_(shell) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_USEREX_CLASSES};
     InitCommonControlsEx(&controls);

@@ -31,7 +31,9 @@ int controlId(std::string_view name);
 // thread, the engine's yields handling the window's messages meanwhile.
 class MainWindow final : private frontend::WindowView, public frontend::WindowCore {
 public:
-    MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& shell);
+    // `clock` says when the engine's yields are due to handle messages.
+    MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& shell,
+               frontend::CoarseClock& clock = frontend::programClock());
     ~MainWindow() override;
 
     HWND handle() const { return window_; }

@@ -1,0 +1,387 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/engine_runner.h"
+#include "frontend/window_layout.h"
+#include "search/file_system.h"
+#include "support/fixtures.h"
+#include "temp_tree.h"
+#include "text/wide_text_windows.h"
+#include "window_win32/main_window_windows.h"
+
+namespace sorvanek::window_win32 {
+namespace {
+
+using frontend::Message;
+using frontend::MessageAnswer;
+
+// Every yield of the engine is due to handle the window's messages.
+class EveryYield final : public frontend::CoarseClock {
+public:
+    EveryYield() { now_.store(kStopped); }
+    Ticks refresh() override { return 0; }
+};
+
+// Records every box and answers from a script (unscripted: the default
+// button); records the documents handed to the shell.
+class ScriptedShell final : public Shell {
+public:
+    MessageAnswer messageBoxShow(HWND, const Message& message) override {
+        shown.push_back(message);
+        if (answers.empty()) return message.defaultButton;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void documentOpen(HWND, const std::string& path) override { opened.push_back(path); }
+
+    std::vector<Message> shown;
+    std::deque<MessageAnswer> answers;
+    std::vector<std::string> opened;
+};
+
+// Find runs the script on the window; Stop sets the stop request.
+class ScriptedRunner final : public frontend::SearchRunner {
+public:
+    explicit ScriptedRunner(search::SearchWindow& window) : window_(window) {}
+    void find() override {
+        ++finds;
+        if (script) script(window_);
+    }
+    void stop() override { window_.BlnStop = true; }
+
+    std::function<void(search::SearchWindow&)> script;
+    int finds = 0;
+
+private:
+    search::SearchWindow& window_;
+};
+
+std::string textOf(HWND window) {
+    wchar_t buffer[512] = {};
+    GetWindowTextW(window, buffer, 512);
+    return text::utf8FromWide(buffer);
+}
+
+std::string menuText(HMENU menu, UINT position) {
+    wchar_t buffer[128] = {};
+    GetMenuStringW(menu, position, buffer, 128, MF_BYPOSITION);
+    return text::utf8FromWide(buffer);
+}
+
+int listCount(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
+
+std::string listText(HWND list, int row) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(text.size() - 1);
+    return text::utf8FromWide(text);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // A window over a scripted runner, or over the engine when asked.
+    void make(bool engine = false) {
+        if (engine) {
+            files = search::makePlatformFileSystem();
+            window = std::make_unique<MainWindow>(frontend::engineRunnerFactory(*files), shell, clock);
+        } else {
+            window = std::make_unique<MainWindow>(
+                [this](search::SearchWindow& w) {
+                    auto made = std::make_unique<ScriptedRunner>(w);
+                    runner = made.get();
+                    return made;
+                },
+                shell, clock);
+        }
+        window->show();
+        pump();
+    }
+
+    HWND control(std::string_view name) const { return window->control(controlId(name)); }
+
+    // Handles every message queued, as the window's loop would.
+    void pump() {
+        MSG message;
+        while (!window->closed() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) window->dispatch(message);
+    }
+
+    // A key pressed and released on the focused control, with its character.
+    void key(WPARAM virtualKey, wchar_t character = 0, bool alt = false) {
+        const HWND target = GetFocus() != nullptr ? GetFocus() : window->handle();
+        const LPARAM altBit = alt ? (1 << 29) : 0;
+        PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 1 | altBit);
+        if (character != 0) PostMessageW(target, alt ? WM_SYSCHAR : WM_CHAR, character, 1 | altBit);
+        PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u) | altBit);
+    }
+
+    void type(HWND box, const std::string& text) {
+        SetFocus(box);
+        for (const wchar_t unit : text::wideFromUtf8(text)) PostMessageW(box, WM_CHAR, unit, 1);
+        pump();
+    }
+
+    void click(std::string_view name) {
+        SendMessageW(control(name), BM_CLICK, 0, 0);
+        pump();
+    }
+
+    EveryYield clock;
+    ScriptedShell shell;
+    ScriptedRunner* runner = nullptr;
+    std::unique_ptr<search::FileSystem> files;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, LaysOutEveryControlFromTheTableAtTheWindowsDensity) {
+    make();
+    const auto pixels = [this](int twips) { return MulDiv(twips / 15, static_cast<int>(window->dpi()), 96); };
+    for (const frontend::ControlLayout& layout : frontend::kWindowControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        const HWND found = control(layout.name);
+        ASSERT_NE(found, nullptr);
+        RECT place{};
+        GetWindowRect(found, &place);
+        MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&place), 2);
+        frontend::Twips twips = layout.place;
+        if (!layout.container.empty()) {
+            twips.left += frontend::controlLayout(layout.container).place.left;
+            twips.top += frontend::controlLayout(layout.container).place.top;
+        }
+        EXPECT_EQ(place.left, pixels(twips.left));
+        if (layout.kind == frontend::ControlKind::StatusBar) {
+            EXPECT_EQ(place.bottom, pixels(frontend::kClientArea.height));
+            EXPECT_EQ(place.right - place.left, pixels(frontend::kClientArea.width));
+            continue;
+        }
+        EXPECT_EQ(place.top, pixels(twips.top));
+        if (layout.kind == frontend::ControlKind::Label) {
+            EXPECT_GT(place.right - place.left, 0);  // sized to its text
+        } else if (layout.kind != frontend::ControlKind::DriveList) {
+            EXPECT_EQ(place.right - place.left, pixels(twips.width));
+            EXPECT_EQ(place.bottom - place.top, pixels(twips.height));
+        }
+        EXPECT_EQ(textOf(found), std::string(layout.caption));
+    }
+    RECT client{};
+    GetClientRect(window->handle(), &client);
+    EXPECT_EQ(client.right, pixels(frontend::kClientArea.width));
+    EXPECT_EQ(client.bottom, pixels(frontend::kClientArea.height));
+}
+
+TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
+    make();
+    const HWND handle = window->handle();
+    EXPECT_EQ(textOf(handle), "Sorvanek");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
+    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    EXPECT_NE(style & WS_SYSMENU, 0u);
+    EXPECT_NE(GetWindow(handle, GW_OWNER), nullptr);  // an owned window has no taskbar button
+    EXPECT_NE(SendMessageW(handle, WM_GETICON, ICON_BIG, 0), 0);
+    RECT frame{};
+    RECT work{};
+    GetWindowRect(handle, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
+
+    const HMENU bar = GetMenu(handle);
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    const int items[] = {kMenuExit, kMenuClear, kMenuAbout2};
+    for (UINT i = 0; i < 3; ++i) {
+        const frontend::MenuLayout& layout = frontend::kWindowMenus[i];
+        EXPECT_EQ(menuText(bar, i), std::string(layout.caption));
+        const HMENU menu = GetSubMenu(bar, static_cast<int>(i));
+        ASSERT_EQ(GetMenuItemCount(menu), 1);
+        EXPECT_EQ(menuText(menu, 0), std::string(layout.itemCaption));
+        EXPECT_EQ(static_cast<int>(GetMenuItemID(menu, 0)), items[i]);
+    }
+    // Nothing chosen or filled at start; the focus in the directory list.
+    EXPECT_EQ(GetFocus(), control("Dir1"));
+    EXPECT_EQ(SendMessageW(control("ChkSubDir"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(listCount(control("List1")), 0);
+    EXPECT_EQ(listCount(control("List2")), 0);
+    EXPECT_EQ(textOf(control("txtKey")), "");
+}
+
+TEST_F(MainWindowTest, TabVisitsTheControlsInTheTabOrderAndWraps) {
+    make();
+    std::vector<std::string> visited{std::string(frontend::tabOrder().front())};
+    const std::vector<std::string_view> order = frontend::tabOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        key(VK_TAB);
+        pump();
+        const HWND focus = GetFocus();
+        // The drive box's focus is on its inner combo box.
+        const int id = GetDlgCtrlID(GetParent(focus) == window->handle() ? focus : GetParent(focus));
+        std::string name = "?";
+        for (const frontend::ControlLayout& layout : frontend::kWindowControls) {
+            if (controlId(layout.name) == id) name = layout.name;
+        }
+        visited.push_back(name);
+    }
+    std::vector<std::string> expected(order.begin(), order.end());
+    expected.push_back(expected.front());
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(MainWindowTest, EnterAndEscStartNothingButEnterPressesTheFocusedButton) {
+    make();
+    for (const char* box : {"txtKey", "txtFileName"}) {
+        SetFocus(control(box));
+        key(VK_RETURN, L'\r');
+        key(VK_ESCAPE, 0x1B);
+        pump();
+    }
+    EXPECT_EQ(runner->finds, 0);
+    EXPECT_FALSE(window->closed());
+    SetFocus(control("CmdFind"));
+    key(VK_RETURN, L'\r');
+    pump();
+    EXPECT_EQ(runner->finds, 1);
+}
+
+TEST_F(MainWindowTest, MenusOpenWithAltAndTheirAccessKeys) {
+    make();
+    search::SearchResult result;
+    result.path = "C:\\a.xls";
+    runner->script = [&](search::SearchWindow& w) { w.appendResult(result); };
+    click("CmdFind");
+    ASSERT_EQ(listCount(control("List1")), 1);
+
+    // A menu that the keys fail to reach would wait for input for ever.
+    const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+    key('R', L'r', true);
+    key('C', L'c');
+    pump();
+    EXPECT_EQ(listCount(control("List1")), 0);
+
+    key('A', L'a', true);
+    key(VK_RETURN, L'\r');
+    pump();
+    ASSERT_EQ(shell.shown.size(), 1u);
+    EXPECT_EQ(shell.shown[0].title, "Quenmora");
+    EXPECT_EQ(shell.shown[0].text, "Sorvanek1.0");
+
+    key('F', L'f', true);
+    key('X', L'x');
+    pump();
+    KillTimer(nullptr, guard);
+    EXPECT_TRUE(window->closed());
+}
+
+TEST_F(MainWindowTest, EditsTheScopeFromTheDirectoryList) {
+    testing::TempTree tree;
+    tree.makeDirectory("beta");
+    tree.makeDirectory("Alpha");
+    tree.makeDirectory("Alpha\\inner");
+    make();
+    const std::string root = tree.root().substr(0, tree.root().size() - 1);
+    ASSERT_TRUE(window->directoryListOpen(root));
+    const HWND dir = control("Dir1");
+    const int chain = listCount(dir) - 2;
+    EXPECT_EQ(window->directoryListIndex(), -1);
+    EXPECT_EQ(listText(dir, chain), "Alpha");
+    EXPECT_EQ(listText(dir, chain + 1), "beta");
+    EXPECT_EQ(listText(dir, 0).substr(1), ":\\");
+
+    click("CmdAdd");
+    click("CmdAdd");  // the same text once only
+    // A single click highlights an entry; Enter opens it.
+    SendMessageW(dir, LB_SETCURSEL, static_cast<WPARAM>(chain), 0);
+    EXPECT_EQ(window->directoryListIndex(), 0);
+    click("CmdAdd");
+    SetFocus(dir);
+    key(VK_RETURN, L'\r');
+    pump();
+    EXPECT_EQ(window->directoryListPath(), root + "\\Alpha");
+    EXPECT_EQ(listText(dir, listCount(dir) - 1), "inner");
+
+    const HWND scope = control("List2");
+    ASSERT_EQ(listCount(scope), 2);
+    EXPECT_EQ(listText(scope, 0), root);
+    EXPECT_EQ(listText(scope, 1), root + "\\Alpha");
+    click("CmdClear");  // nothing selected: nothing removed
+    EXPECT_EQ(listCount(scope), 2);
+    SendMessageW(scope, LB_SETCURSEL, 0, 0);
+    click("CmdClear");
+    ASSERT_EQ(listCount(scope), 1);
+    EXPECT_EQ(listText(scope, 0), root + "\\Alpha");
+    EXPECT_EQ(SendMessageW(scope, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(MainWindowTest, HandlesInputDuringARunAndKeepsACloseThroughAProbe) {
+    make();
+    type(control("txtKey"), "a");
+    std::vector<std::string> keywords;
+    runner->script = [&](search::SearchWindow& w) {
+        w.setFindEnabled(false);
+        // Typed and clicked while the run goes on.
+        for (const wchar_t unit : std::wstring(L"中b")) PostMessageW(control("txtKey"), WM_CHAR, unit, 1);
+        PostMessageW(control("CmdStop"), BM_CLICK, 0, 0);
+        w.yield();
+        keywords.push_back(w.keyword());
+        EXPECT_TRUE(w.BlnStop);
+        // A probe holds a workbook: the close is kept, not carried out.
+        w.BlnCanClose = false;
+        PostMessageW(window->handle(), WM_CLOSE, 0, 0);
+        w.yield();
+        EXPECT_FALSE(window->closed());
+        EXPECT_TRUE(IsWindowVisible(window->handle()));
+        w.BlnCanClose = true;
+        w.setStatus("next");  // the point between probes carries it out
+        EXPECT_TRUE(w.BlnClosing);
+        w.setFindEnabled(true);
+    };
+    click("CmdFind");
+    EXPECT_EQ(keywords, std::vector<std::string>{"a中b"});
+    EXPECT_TRUE(window->closed());
+}
+
+TEST_F(MainWindowTest, SearchesATreeAndAsksBeforeOpeningAResult) {
+    testing::TempTree tree;
+    const std::string workbook = testing::fixtureBytes("xlwt-basic.xls");
+    const std::string first = tree.writeFile("报表.xls", workbook);
+    tree.writeFile("other.xls", workbook);
+    make(true);
+    ASSERT_TRUE(window->directoryListOpen(tree.root()));
+    click("CmdAdd");
+    type(control("txtKey"), "你好");
+    type(control("txtFileName"), "报");
+    click("CmdFind");
+    const HWND results = control("List1");
+    ASSERT_EQ(listCount(results), 1);
+    EXPECT_EQ(listText(results, 0), first);
+    EXPECT_TRUE(IsWindowEnabled(control("CmdFind")));
+
+    // A double click below the last entry hits none and asks nothing.
+    RECT row{};
+    SendMessageW(results, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const auto at = [&](LONG y) {
+        PostMessageW(results, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.left + 5, y));
+        PostMessageW(results, WM_LBUTTONUP, 0, MAKELPARAM(row.left + 5, y));
+        PostMessageW(results, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 5, y));
+        PostMessageW(results, WM_LBUTTONUP, 0, MAKELPARAM(row.left + 5, y));
+        pump();
+    };
+    at(row.bottom + 20);
+    EXPECT_TRUE(shell.shown.empty());
+    shell.answers = {MessageAnswer::No, MessageAnswer::Yes};
+    at(row.top + 2);
+    at(row.top + 2);
+    ASSERT_EQ(shell.shown.size(), 2u);
+    EXPECT_EQ(shell.shown[0].title, "Sorvanek");
+    EXPECT_EQ(shell.shown[0].text, "是否打开文档“" + first + "”？");
+    EXPECT_EQ(shell.opened, std::vector<std::string>{first});
+}
+
+}  // namespace
+}  // namespace sorvanek::window_win32
