@@ -15,7 +15,9 @@ namespace sorvanek::window_win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"SorvanekMain";
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// Not clipping its children: the frames paint no inside of their own, so the
+// window's background must show through them.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
 constexpr int kDirectoryIndent = 8;  // pixels at 96 dots per inch per level of the chain
 
