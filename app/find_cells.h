@@ -1,8 +1,11 @@
 #pragma once
 
+#include "find_options.h"
+
 namespace sorvanek::app {
 
-// `sorvanek-find --cells FILE...`; argv holds the FILEs. Returns the exit status.
-int runCellsCommand(int argc, char** argv);
+// `--cells`: every cell of the workbooks in `options.operands` that holds a
+// value. Returns the exit status.
+int runCellsCommand(const FindOptions& options);
 
 }  // namespace sorvanek::app

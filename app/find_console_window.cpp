@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "find_messages.h"
 #include "find_spoken_text.h"
 #include "find_status_fit.h"
 #include "find_terminal.h"
@@ -21,10 +22,14 @@ void writeToStderr(std::string_view text) {
 
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(std::string keyword, std::string nameFilter, bool recursive, std::vector<std::string> scope)
-    : keyword_(std::move(keyword)),
-      nameFilter_(std::move(nameFilter)),
-      recursive_(recursive),
+ConsoleWindow::ConsoleWindow(const FindOptions& options, std::vector<std::string> scope)
+    : keyword_(options.keyword),
+      nameFilter_(options.nameFilter),
+      recursive_(options.recursive),
+      where_(options.where || options.every),
+      every_(options.every),
+      quiet_(options.noMessages),
+      style_{options.json, options.null, stdoutIsTerminal()},
       scope_(std::move(scope)),
       statusOnTerminal_(stderrIsTerminal()) {
     BlnCanClose = true;
@@ -41,7 +46,17 @@ void ConsoleWindow::clearResults() { matches_ = 0; }
 void ConsoleWindow::appendResult(const search::SearchResult& result) {
     eraseStatus();
     ++matches_;
-    const bool written = writeOut(stdout, result.path + "\n") && std::fflush(stdout) == 0;
+    record_.clear();
+    if (!where_ || result.matches.empty()) {
+        appendPathRecord(result.path, style_, record_);
+    } else {
+        const std::size_t count = every_ ? result.matches.size() : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const search::CellMatch& match = result.matches[i];
+            appendCellRecord(result.path, true, match.sheet, match.row, match.col, match.text, style_, record_);
+        }
+    }
+    const bool written = writeOut(stdout, record_) && std::fflush(stdout) == 0;
     if (!written && !outputFailed_) {
         // Nobody reads the results any more: stop rather than search on.
         const int error = errno;
@@ -49,6 +64,13 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
         BlnStop = true;
         writeToStderr(std::string("sorvanek-find: cannot write the results: ") + std::strerror(error) + "\n");
     }
+}
+
+void ConsoleWindow::reportFault(const search::SearchFault& fault) {
+    if (fault.kind == search::SearchFault::Kind::Unreadable) unreadable_ = true;
+    if (quiet_) return;
+    eraseStatus();
+    sayProblem(fault.path, fault.reason);
 }
 
 void ConsoleWindow::setStatus(const std::string& text) {

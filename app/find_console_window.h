@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "find_options.h"
+#include "find_records.h"
 #include "search/search_window.h"
 
 namespace sorvanek::app {
@@ -23,17 +25,18 @@ inline void consoleYield(search::SearchWindow& window) {
 }
 
 // The search engine's window on a terminal: the inputs come from the command
-// line, each result goes to stdout as a line of its own the moment it is
-// found, notices go to stderr, and the status line (the file being examined)
-// is drawn on stderr, rewritten in place, when stderr is a terminal.
-// Ctrl-C is the Stop button.
+// line, each result goes to stdout as a record of its own the moment it is
+// found, notices and what could not be searched go to stderr, and the status
+// line (the file being examined) is drawn on stderr, rewritten in place,
+// when stderr is a terminal. Ctrl-C is the Stop button.
 class ConsoleWindow final : public search::SearchWindow {
 public:
-    ConsoleWindow(std::string keyword, std::string nameFilter, bool recursive, std::vector<std::string> scope);
+    ConsoleWindow(const FindOptions& options, std::vector<std::string> scope);
 
     bool refused() const { return refused_; }            // a notice ended the run before it began
     std::size_t matches() const { return matches_; }
     bool outputFailed() const { return outputFailed_; }  // a result could not be written (and it was said)
+    bool unreadable() const { return unreadable_; }      // a directory or file could not be read
 
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return 0; }  // fixed by the command line
@@ -43,6 +46,8 @@ public:
     std::optional<std::string> scopeEntry(std::size_t position) const override;
     void clearResults() override;
     void appendResult(const search::SearchResult& result) override;
+    bool wantsEveryMatch() const override { return every_; }
+    void reportFault(const search::SearchFault& fault) override;
     void setStatus(const std::string& text) override;
     void showNotice(const std::string& text) override;
     void focusKeyword() override {}
@@ -62,11 +67,17 @@ private:
     std::string keyword_;
     std::string nameFilter_;
     bool recursive_;
+    bool where_;
+    bool every_;
+    bool quiet_;
+    RecordStyle style_;
     std::vector<std::string> scope_;
+    std::string record_;
     bool statusOnTerminal_;
     bool statusShown_ = false;
     bool refused_ = false;
     bool outputFailed_ = false;
+    bool unreadable_ = false;
     std::size_t matches_ = 0;
 };
 

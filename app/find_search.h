@@ -1,9 +1,11 @@
 #pragma once
 
+#include "find_options.h"
+
 namespace sorvanek::app {
 
-// `sorvanek-find [-r|--recursive] [-n|--name FILTER] [--] KEYWORD DIR...`;
-// argv holds the arguments after the program name. Returns the exit status.
-int runSearchCommand(int argc, char** argv);
+// The search: `options.keyword` in the workbooks of the DIRs in
+// `options.operands`. Returns the exit status.
+int runSearchCommand(const FindOptions& options);
 
 }  // namespace sorvanek::app

@@ -17,6 +17,10 @@ bool writeOut(std::FILE* stream, std::string_view text);
 // Whether stderr shows the status line: a terminal or a console.
 bool stderrIsTerminal();
 
+// Whether stdout is a terminal or a console, which would act on control
+// characters in what is written to it.
+bool stdoutIsTerminal();
+
 // The width of stderr's terminal in columns; 80 when it cannot be told.
 std::size_t stderrColumns();
 

@@ -11,6 +11,8 @@ bool writeOut(std::FILE* stream, std::string_view text) {
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 std::size_t stderrColumns() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;

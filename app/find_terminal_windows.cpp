@@ -11,6 +11,8 @@ bool writeOut(std::FILE* stream, std::string_view text) { return writeText(strea
 
 bool stderrIsTerminal() { return isConsole(stderr); }
 
+bool stdoutIsTerminal() { return isConsole(stdout); }
+
 std::size_t stderrColumns() { return consoleColumns(stderr); }
 
 // A whole line of blanks after a carriage return, then back to its start;

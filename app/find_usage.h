@@ -9,8 +9,8 @@ namespace sorvanek::app {
 // the exit statuses. The manual page says the same at length: an option
 // added here is added there too.
 inline constexpr std::string_view kUsage =
-    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [-j|--jobs N] [--] KEYWORD DIR...\n"
-    "       sorvanek-find --cells FILE...\n";
+    "usage: sorvanek-find [-r] [-n FILTER] [-j N] [--where|--every] [--json] [-0] [-s] [--] KEYWORD DIR...\n"
+    "       sorvanek-find --cells [-H] [--json] [-0] [-s] [--] FILE...\n";
 
 inline constexpr std::string_view kHelp =
     "Usage: sorvanek-find [OPTION]... [--] KEYWORD DIR...\n"
@@ -26,8 +26,15 @@ inline constexpr std::string_view kHelp =
     "  -j, --jobs=N         read and probe N workbooks at once (default: one per\n"
     "                       processor; 1: one after another); the results come\n"
     "                       in the same order whatever N\n"
+    "      --where          each result with its first matching cell, as --cells\n"
+    "                       writes cells: PATH<TAB>SHEET<TAB>REF<TAB>TEXT\n"
+    "      --every          every matching cell of each result, a line each\n"
+    "      --json           one JSON object a line: path, sheet, cell, text\n"
+    "  -0, --null           end every record with NUL instead of a newline\n"
+    "  -s, --no-messages    say nothing of what could not be read\n"
     "      --cells FILE...  print every cell of the FILEs that holds text, as\n"
     "                       SHEET<TAB>REF<TAB>TEXT (after PATH<TAB> for several)\n"
+    "  -H, --with-filename  with --cells, begin every line with PATH<TAB>\n"
     "      --recoll-config CONFDIR DIR...\n"
     "                       write a recoll configuration into CONFDIR that indexes\n"
     "                       the workbooks below the DIRs\n"
@@ -37,16 +44,20 @@ inline constexpr std::string_view kHelp =
     "      --version        show the version and exit\n"
     "      --               end the options: what follows is KEYWORD and DIRs\n"
     "\n"
+    "Options may stand anywhere before \"--\". A DIR or file that cannot be read\n"
+    "is named on stderr (\"sorvanek-find: PATH: REASON\"), and so is a workbook\n"
+    "that is encrypted or damaged.\n"
+    "\n"
     "KEYWORD may be empty when FILTER is not blank: every workbook whose name\n"
     "contains FILTER and that has a cell with text is listed.\n"
     "\n"
     "Exit status:\n"
-    "  0    a workbook was found; --cells: every FILE was read;\n"
+    "  0    a workbook was found; --cells: every FILE was read whole;\n"
     "       --recoll-config: the configuration was written\n"
-    "  1    no workbook was found; --cells: a FILE could not be read, or the cells\n"
-    "       not written\n"
-    "  2    the command line or the search was refused, or the results could not\n"
-    "       be written; --recoll-config: nothing or not all was written\n"
+    "  1    no workbook was found; --cells: a FILE could not be read whole\n"
+    "  2    the command line or the search was refused, a DIR or file could not\n"
+    "       be read, or the output could not be written; --recoll-config:\n"
+    "       nothing or not all was written\n"
     "  130  stopped by Ctrl-C\n"
     "\n"
     "The manual page sorvanek-find(1) says more.\n";

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "find_options.h"
 #include "run_program.h"
 #include "sorvanek/xls/workbook_file.h"
 #include "sorvanek/xls/workbook_reader.h"
@@ -137,12 +140,41 @@ TEST(CellsCommand, OneUnreadableFileAloneHasNoPathPrefixAndExitsOne) {
                            reasonFor(fixture("not-a-workbook-zip.xls")) + "\n");
 }
 
-TEST(CellsCommand, AFaultInOneCellIsNoErrorOfTheWorkbook) {
-    const ProgramRun run = cells({fixture("sst-index-out-of-range.xls")});
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+TEST(CellsCommand, AFaultyCellIsSkippedAndNamedAndTheWorkbookNotReadWhole) {
+    const std::string path = fixture("sst-index-out-of-range.xls");
+    const ProgramRun run = cells({path});
+    EXPECT_EQ(run.exitStatus, 1);
     const std::vector<std::string> text = linesOfSheet(linesOf(run.out), "Text");
     EXPECT_EQ(std::count(text.begin(), text.end(), "Text\tA1\tHello"), 0);
     EXPECT_EQ(std::count(text.begin(), text.end(), "Text\tA9\tHello"), 1);
+    EXPECT_EQ(run.err, "sorvanek-find: " + path +
+                           ": damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range (the "
+                           "table holds 15)\n");
+    EXPECT_EQ(runProgram(SORVANEK_FIND, {"--cells", "-s", path}).err, "");
+}
+
+TEST(CellsCommand, PathsAreEscapedFieldsAndShownForOneFileOnRequest) {
+    const std::string odd = ::testing::TempDir() + "sorvanek cells\ttab\nline.xls";
+    {
+        std::ifstream from(fixture("xlwt-wide.xls"), std::ios::binary);
+        std::ofstream(odd, std::ios::binary) << from.rdbuf();
+    }
+    const ProgramRun plain = cells({odd});
+    ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+    std::string escaped = odd;
+    for (std::size_t at = 0; (at = escaped.find_first_of("\t\n", at)) != std::string::npos; at += 2)
+        escaped.replace(at, 1, escaped[at] == '\t' ? "\\t" : "\\n");
+    std::string expected;
+    for (const std::string& line : linesOf(plain.out)) expected += escaped + "\t" + line + "\n";
+
+    for (const std::vector<std::string>& form : {std::vector<std::string>{"-H", odd}, {odd, "--with-filename"}}) {
+        const ProgramRun run = cells(form);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+    const ProgramRun two = cells({odd, odd});
+    EXPECT_EQ(two.out, expected + expected);
+    std::remove(odd.c_str());
 }
 
 TEST(CellsCommand, ACellStoredTwiceIsPrintedOnceWithItsLastValue) {
@@ -164,7 +196,7 @@ TEST(CellsCommand, UsageErrorsExitTwoWithTheUsageLine) {
         const ProgramRun run = cells(args);
         EXPECT_EQ(run.exitStatus, 2) << args.size() << " arguments";
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: sorvanek-find --cells FILE...\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(sorvanek::app::usageText()), std::string::npos) << run.err;
     }
 }
 

@@ -17,6 +17,9 @@
 #include "support/temp_directory_posix.h"
 #include "support/watched_run_posix.h"
 
+#include "find_options.h"
+#include "find_usage.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -25,16 +28,33 @@ using Outcome = sorvanek::testing::WatchedOutcome;
 
 // Runs the program with `arguments`, collecting stdout and stderr. When
 // `interruptAfter` is given, SIGINT is sent once stdout holds that text.
-// With `terminalColumns`, stderr is a terminal that wide.
-Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, unsigned short terminalColumns = 0) {
-    return sorvanek::testing::runWatched(SORVANEK_FIND, arguments, {interruptAfter, terminalColumns, std::nullopt});
+// With `terminalColumns`, stderr is a terminal that wide. A terminal on
+// stdout gives its newlines as CR LF; the full device takes no byte.
+using Stdout = sorvanek::testing::WatchOptions::Stdout;
+
+Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, unsigned short terminalColumns = 0,
+                Stdout stdoutTo = Stdout::Pipe) {
+    return sorvanek::testing::runWatched(SORVANEK_FIND, arguments,
+                                         {interruptAfter, terminalColumns, std::nullopt, stdoutTo});
 }
 
 using sorvanek::testing::fixtureBytes;
 
-const std::string kUsage =
-    "usage: sorvanek-find [-r|--recursive] [-n|--name FILTER] [-j|--jobs N] [--] KEYWORD DIR...\n"
-    "       sorvanek-find --cells FILE...\n";
+Lines linesOf(const std::string& text) {
+    Lines lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+
+
+const std::string kUsage(sorvanek::app::usageText());
 
 // A temporary tree; "@" in arguments and expected output stands for its root.
 //   top.xls  other.xls  sub/inner.xls  sub/deeper/deep.xls
@@ -85,7 +105,7 @@ TEST_P(Command, PrintsAndExitsAsExpected) {
     const Outcome outcome = runFind(arguments);
 
     EXPECT_EQ(outcome.out, placed(c.out));
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.err, placed(c.err));
     EXPECT_EQ(outcome.status, c.status);
 }
 
@@ -106,7 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"LongOptions", {"--recursive", "--name=top", "number", "@"}, "@/top.xls\n", "", 0},
         CommandCase{"EmptyKeywordWithAFilter", {"--name", "other", "", "@"}, "@/other.xls\n", "", 0},
         CommandCase{"KeywordAfterDoubleDash", {"--", "-r", "@"}, "", "", 1},
-        CommandCase{"MissingDirectoryIsEmpty", {"-r", "number", "@/gone"}, "", "", 1},
+        CommandCase{"MissingDirectoryIsAnError", {"-r", "number", "@/gone"}, "", "sorvanek-find: @/gone: No such file or directory\n", 2},
+        CommandCase{"OthersSearchedBesideAMissingDirectory", {"number", "@/gone", "@"}, "@/top.xls\n", "sorvanek-find: @/gone: No such file or directory\n", 2},
+        CommandCase{"DirectoryThatIsAFile", {"number", "@/top.xls", "@"}, "@/top.xls\n", "sorvanek-find: @/top.xls: Not a directory\n", 2},
+        CommandCase{"NoMessagesButTheStatusStays", {"-s", "number", "@/gone", "@"}, "@/top.xls\n", "", 2},
+        CommandCase{"OptionsAfterTheOperands", {"number", "@", "-r", "-n", "inner"}, "@/sub/inner.xls\n", "", 0},
+        CommandCase{"OperandsAfterDoubleDash", {"number", "@", "--", "-r"}, "@/top.xls\n", "sorvanek-find: -r: No such file or directory\n", 2},
+        CommandCase{"Where", {"--where", "-n", "top", "number", "@"}, "@/top.xls\tFormulas\tA1\tnumber\n", "", 0},
+        CommandCase{"Json", {"--json", "-n", "top", "number", "@"}, "{\"path\":\"@/top.xls\"}\n", "", 0},
+        CommandCase{"JsonWhere", {"--json", "--where", "-n", "top", "number", "@"}, "{\"path\":\"@/top.xls\",\"sheet\":\"Formulas\",\"cell\":\"A1\",\"text\":\"number\"}\n", "", 0},
+        CommandCase{"Null", {"-0", "-r", "number", "@"}, std::string("@/top.xls\0@/sub/inner.xls\0@/sub/deeper/deep.xls\0", 48), "", 0},
         CommandCase{"NoCriteria", {"", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
         CommandCase{"SpacesAreNoCriteria", {"-n", " ", "  ", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
         CommandCase{"NoCriteriaNoScope", {""}, "", "Please enter a keyword or a name filter.\n", 2},
@@ -130,6 +159,99 @@ TEST_F(FindCommand, StatusLineIsRewrittenInPlaceOnATerminal) {
     EXPECT_EQ(outcome.err, erase + "Examining fi…" + path.substr(path.size() - 26) + erase);
     EXPECT_EQ(outcome.out, path + "\n");
     EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(FindCommand, WorkbooksThatCannotBeReadAreNamedButOnlyAnUnopenableFileFailsTheRun) {
+    ASSERT_EQ(mkdir((root + "/bad").c_str(), 0700), 0);
+    write("bad/broken.xls", fixtureBytes("truncated.xls"));
+    write("bad/locked.xls", fixtureBytes("encrypted-other-password.xls"));
+
+    const Outcome damaged = runFind({"number", root + "/bad", root});
+    EXPECT_EQ(damaged.out, root + "/top.xls\n");
+    Lines said = linesOf(damaged.err);
+    std::sort(said.begin(), said.end());  // in the order the directory lists them
+    ASSERT_EQ(said.size(), 2u) << damaged.err;
+    EXPECT_TRUE(said[0].starts_with("sorvanek-find: " + root + "/bad/broken.xls: damaged: ")) << said[0];
+    EXPECT_TRUE(said[1].starts_with("sorvanek-find: " + root + "/bad/locked.xls: cannot be examined: encrypted"))
+        << said[1];
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_EQ(runFind({"number", root + "/bad"}).status, 1);
+    EXPECT_EQ(runFind({"-s", "number", root + "/bad"}).err, "");
+
+    // A workbook that cannot even be opened: a link to nothing.
+    ASSERT_EQ(symlink((root + "/nowhere").c_str(), (root + "/bad/gone.xls").c_str()), 0);
+    const Outcome unopenable = runFind({"-s", "number", root + "/bad", root});
+    EXPECT_EQ(unopenable.out, root + "/top.xls\n");
+    EXPECT_EQ(unopenable.err, "");
+    EXPECT_EQ(unopenable.status, 2);
+    EXPECT_NE(runFind({"number", root + "/bad"}).err.find(root + "/bad/gone.xls: cannot be opened: "),
+              std::string::npos);
+}
+
+// A workbook whose name holds a tab and a newline, found by two cells.
+class OddNames : public FindCommand {
+protected:
+    void SetUp() override {
+        FindCommand::SetUp();
+        ASSERT_EQ(mkdir((root + "/odd").c_str(), 0700), 0);
+        write("odd/a\tb\nc.xls", fixtureBytes("xlwt-basic.xls"));
+    }
+};
+
+TEST_F(OddNames, EveryMatchingCellIsALineOfEscapedFields) {
+    const Outcome every = runFind({"--every", "hello", root + "/odd"});
+    const std::string path = root + "/odd/a\\tb\\nc.xls";
+    EXPECT_EQ(every.out, path + "\tText\tA1\tHello\n" + path + "\tText\tA9\tHello\n");
+    EXPECT_EQ(every.status, 0);
+    EXPECT_EQ(runFind({"--where", "hello", root + "/odd"}).out, path + "\tText\tA1\tHello\n");
+    // The cell's own line break and tab, escaped as the path's are.
+    EXPECT_EQ(runFind({"--where", "line two", root + "/odd"}).out, path + "\tText\tA2\tline one\\nline two\n");
+}
+
+TEST_F(OddNames, JsonGivesBackEveryByteOfThePath) {
+    const std::string legacy = "odd/\xb1\xa8\xb1\xed.xls";  // a name in a legacy code page
+    write(legacy, fixtureBytes("xlwt-basic.xls"));
+    const Outcome json = runFind({"--every", "--json", "hello", root + "/odd"});
+    ASSERT_EQ(json.status, 0) << json.err;
+
+    // Read back by Python's own JSON reader, the bytes of each path restored
+    // as its file system functions restore them.
+    const std::string script =
+        "import json, os, sys\n"
+        "for line in sys.stdin.buffer.read().decode('ascii', 'strict').splitlines():\n"
+        "    r = json.loads(line)\n"
+        "    sys.stdout.buffer.write(os.fsencode(r['path']) + b'|' + r['sheet'].encode() + b'|' + r['cell'].encode()"
+        " + b'|' + r['text'].encode() + b'\\n')\n";
+    const std::string input = root + "/json.txt";
+    std::ofstream(input, std::ios::binary) << json.out;
+    const Outcome parsed = sorvanek::testing::runWatched("/bin/sh", {"-c", "exec python3 -c \"$0\" < \"$1\"", script, input});
+    ASSERT_EQ(parsed.status, 0) << parsed.err;
+    Lines lines = linesOf(parsed.out);
+    std::sort(lines.begin(), lines.end());
+    const std::string tabbed = root + "/odd/a\tb";  // the newline splits this one in two lines here
+    Lines expected = {root + "/" + legacy + "|Text|A1|Hello", root + "/" + legacy + "|Text|A9|Hello", tabbed, tabbed,
+                      "c.xls|Text|A1|Hello", "c.xls|Text|A9|Hello"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(FindCommand, ATerminalIsShownControlCharactersAsEscapes) {
+    ASSERT_EQ(mkdir((root + "/esc").c_str(), 0700), 0);
+    write("esc/\x1b[31mred\rx.xls", fixtureBytes("lo-biff8.xls"));
+    const Outcome shown = runFind({"number", root + "/esc"}, {}, 0, Stdout::Terminal);
+    EXPECT_EQ(shown.out, root + "/esc/\\033[31mred\\rx.xls\r\n");
+    const Outcome piped = runFind({"number", root + "/esc"});
+    EXPECT_EQ(piped.out, root + "/esc/\x1b[31mred\rx.xls\n");
+}
+
+TEST_F(FindCommand, OutputThatCannotBeWrittenExitsTwoFromEveryForm) {
+    const std::vector<Lines> forms = {
+        {"--help"}, {"number", root}, {"--where", "number", root}, {"--cells", root + "/top.xls"}};
+    for (const Lines& form : forms) {
+        const Outcome outcome = runFind(form, {}, 0, Stdout::FullDevice);
+        EXPECT_EQ(outcome.status, 2) << form.front();
+        EXPECT_NE(outcome.err.find("sorvanek-find: cannot write"), std::string::npos) << outcome.err;
+    }
 }
 
 TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {

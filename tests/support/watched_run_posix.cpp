@@ -43,10 +43,16 @@ WatchedOutcome runWatched(const std::string& program, const std::vector<std::str
     WatchedOutcome outcome;
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0) return outcome;
-    // A pipe of one page: the program runs no further ahead of what was read
-    // than that, so what it prints after an interrupt is its own doing.
-    fcntl(outPipe[1], F_SETPIPE_SZ, 4096);
+    if (options.stdoutTo == WatchOptions::Stdout::Terminal) {
+        std::tie(outPipe[0], outPipe[1]) = openTerminal(80);
+        if (outPipe[0] < 0) return outcome;
+    } else if (pipe(outPipe) != 0) {
+        return outcome;
+    } else {
+        // A pipe of one page: the program runs no further ahead of what was
+        // read than that, so what it prints after an interrupt is its own doing.
+        fcntl(outPipe[1], F_SETPIPE_SZ, 4096);
+    }
     if (options.terminalColumns > 0) {
         std::tie(errPipe[0], errPipe[1]) = openTerminal(options.terminalColumns);
         if (errPipe[0] < 0) return outcome;
@@ -56,7 +62,11 @@ WatchedOutcome runWatched(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    if (options.stdoutTo == WatchOptions::Stdout::FullDevice) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    }
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);

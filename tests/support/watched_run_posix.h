@@ -20,6 +20,10 @@ struct WatchOptions {
     // The program's whole environment ("NAME=value" each); the test's own
     // when absent.
     std::optional<std::vector<std::string>> environment;
+    // Where stdout goes: a pipe, a terminal 80 columns wide (its newlines
+    // come back as CR LF), or the full device, which takes no byte.
+    enum class Stdout { Pipe, Terminal, FullDevice };
+    Stdout stdoutTo = Stdout::Pipe;
 };
 
 // Runs `program` with `arguments`, stdin empty, and collects its stdout and

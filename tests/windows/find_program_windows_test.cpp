@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "find_records.h"
 #include "support/fixtures.h"
 #include "temp_tree.h"
 #include "text/wide_text_windows.h"
@@ -126,6 +127,12 @@ std::set<std::string> linesOf(const std::string& out) {
     return lines;
 }
 
+std::string json(const std::string& text) {
+    std::string out;
+    sorvanek::app::appendJsonString(text, out);
+    return out;
+}
+
 class FindProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,28 +168,46 @@ protected:
 
 TEST_F(FindProgram, ListsTheMatchesOfEachWay) {
     const std::string root = tree.root();
+    // The file that holds no workbook is named on stderr wherever it is a
+    // candidate, without changing the exit status.
+    const std::string noWorkbook = "sorvanek-find: " + at("not-a-workbook.xls") + ": not a workbook: text";
+    std::string where;
+    sorvanek::app::appendField(at("报表.xls"), false, where);
+    where += "\tText\tB1\t你好，世界";
     const struct {
         std::vector<std::string> arguments;
         DWORD exitStatus;
         std::set<std::string> lines;
+        std::set<std::string> said;
     } cases[] = {
-        {{"你好", root}, 0, {at("报表.xls"), at("hidden.xls"), at("system.xls")}},
+        {{"你好", root}, 0, {at("报表.xls"), at("hidden.xls"), at("system.xls")}, {noWorkbook}},
         {{"-r", "你好", root},
          0,
-         {at("报表.xls"), at("hidden.xls"), at("Sub\\深.xls"), at("hidden-dir\\h.xls"), longWorkbook}},
-        {{"-n", "报", "", root}, 0, {at("报表.xls")}},
-        {{"ＨＥＬＬＯ", root}, 0, {at("报表.xls"), at("hidden.xls"), at("system.xls")}},
-        {{"-r", "-n", "深", "hello", root + "SUB", root + "sub\\"}, 0, {at("SUB\\深.xls")}},
-        {{"nowhere to be found", root}, 1, {}},
-        {{"你好", root + "missing"}, 1, {}},
+         {at("报表.xls"), at("hidden.xls"), at("Sub\\深.xls"), at("hidden-dir\\h.xls"), longWorkbook},
+         {noWorkbook}},
+        {{"-n", "报", "", root}, 0, {at("报表.xls")}, {}},
+        {{"ＨＥＬＬＯ", root}, 0, {at("报表.xls"), at("hidden.xls"), at("system.xls")}, {noWorkbook}},
+        {{"-r", "-n", "深", "hello", root + "SUB", root + "sub\\"}, 0, {at("SUB\\深.xls")}, {}},
+        {{"nowhere to be found", root}, 1, {}, {noWorkbook}},
+        {{"-s", "nowhere to be found", root}, 1, {}, {}},
+        {{"你好", root + "missing"}, 2, {}, {"sorvanek-find: " + root + "missing: No such file or directory"}},
+        {{"你好", at("报表.xls")}, 2, {}, {"sorvanek-find: " + at("报表.xls") + ": Not a directory"}},
+        {{"你好", "-n", "报", root, "--where"}, 0, {where}, {}},
+        {{"--json", "-n", "报", "你好", root}, 0, {"{\"path\":" + json(at("报表.xls")) + "}"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
         const FindRun run = runFind(tree, c.arguments);
         EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
         EXPECT_EQ(linesOf(run.out), c.lines);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(linesOf(run.err), c.said);
     }
+}
+
+TEST_F(FindProgram, NullEndsEveryRecord) {
+    const FindRun run = runFind(tree, {"-0", "-n", "报", "你好", tree.root()});
+    EXPECT_EQ(run.exitStatus, 0u) << run.err;
+    EXPECT_EQ(run.out, at("报表.xls") + '\0');
 }
 
 // The window's own texts where the display language is Simplified Chinese
