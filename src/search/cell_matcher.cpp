@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "sorvanek/xls/cell.h"
-#include "text/ascii.h"
 
 namespace sorvanek::search {
 
@@ -92,8 +91,7 @@ bool CellMatcher::matches(const xls::Cell& cell) {
     }
     text_.clear();
     xls::appendCellText(cell, text_);
-    text::lowerAsciiInPlace(text_);
-    return keyword_.isContainedInLowerAscii(text_);
+    return keyword_.isContainedInAscii(text_);
 }
 
 }  // namespace sorvanek::search

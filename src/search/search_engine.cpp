@@ -12,6 +12,7 @@
 #include "search/window_texts.h"
 #include "search/workbook_examination.h"
 #include "search/xls_extension.h"
+#include "text/blank_text.h"
 
 namespace sorvanek::search {
 
@@ -23,8 +24,10 @@ namespace {
 // workbooks would leave the window deaf for as long as it takes to walk.
 constexpr std::chrono::milliseconds kWalkTurn{50};
 
-// Only spaces count as blank: the inputs are otherwise used as typed.
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+// Spaces, and characters that the folding drops, count as blank: such an
+// input would otherwise match every workbook. The inputs are otherwise used
+// as typed.
+bool isBlank(std::string_view text) { return text::isBlankInput(text); }
 
 std::string withSeparator(std::string path) {
     if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);

@@ -17,10 +17,10 @@ bool FoldedNeedle::isContainedIn(std::string_view text) {
     return folder_->contains(text, text_, folded_);
 }
 
-bool FoldedNeedle::isContainedInLowerAscii(std::string_view text) {
+bool FoldedNeedle::isContainedInAscii(std::string& text) {
     if (text.empty()) return false;
     if (text_.empty()) return true;
-    return folder_->containsLowerAscii(text, text_, folded_);
+    return folder_->containsAscii(text, text_, folded_);
 }
 
 }  // namespace sorvanek::text

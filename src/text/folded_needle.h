@@ -27,10 +27,9 @@ public:
     // Whether `text` contains the needle.
     bool isContainedIn(std::string_view text);
 
-    // The same for a text that is ASCII without upper-case letters, which
-    // folding leaves as it is (the text of a number, date, logical or error
-    // value, brought to lower case).
-    bool isContainedInLowerAscii(std::string_view text);
+    // The same for a text of ASCII characters only (the text of a number,
+    // date, logical or error value); it may be brought to lower case.
+    bool isContainedInAscii(std::string& text);
 
 private:
     std::string text_;

@@ -23,10 +23,10 @@ public:
     // what fold() made of `needle`.
     virtual bool contains(std::string_view text, const std::string& needle, const std::string& foldedNeedle) = 0;
 
-    // The same for a text that is ASCII without upper-case letters, which
-    // folding leaves as it is.
-    virtual bool containsLowerAscii(std::string_view text, const std::string& needle,
-                                    const std::string& foldedNeedle) = 0;
+    // The same for a text of ASCII characters only (the text of a number,
+    // date, logical or error value), which the folder may bring to lower
+    // case in place as it compares.
+    virtual bool containsAscii(std::string& text, const std::string& needle, const std::string& foldedNeedle) = 0;
 };
 
 // The folder of the platform the program runs on.

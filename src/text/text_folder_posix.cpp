@@ -50,8 +50,10 @@ public:
 
     bool contains(std::string_view text, const std::string& needle, const std::string& foldedNeedle) override;
 
-    bool containsLowerAscii(std::string_view text, const std::string&, const std::string& foldedNeedle) override {
-        return text.find(foldedNeedle) != std::string_view::npos;
+    // Folding leaves ASCII but its letter case as it is.
+    bool containsAscii(std::string& text, const std::string&, const std::string& foldedNeedle) override {
+        lowerAsciiInPlace(text);
+        return text.find(foldedNeedle) != std::string::npos;
     }
 
 private:

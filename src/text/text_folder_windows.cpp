@@ -39,10 +39,10 @@ public:
         return systemFinds(wideNeedle_, wideText_);
     }
 
-    // The system's comparison ignores letter case: such a text goes to it as
-    // any other does.
-    bool containsLowerAscii(std::string_view text, const std::string& needle,
-                            const std::string& foldedNeedle) override {
+    // The text goes to the system as written: brought to lower case it
+    // would no longer equal the keyword in every locale (in Turkish, "I"
+    // and "i" are two letters).
+    bool containsAscii(std::string& text, const std::string& needle, const std::string& foldedNeedle) override {
         return contains(text, needle, foldedNeedle);
     }
 
@@ -52,31 +52,38 @@ private:
     std::wstring wideText_;
 };
 
-// The user's locale maps the text to lower case, half width and hiragana,
-// the three differences that the containment test ignores. The folded form
-// serves what looks at the needle's characters; the comparison itself is the
-// system's.
+// Lower case, half width and hiragana, the three differences that the
+// containment test ignores. The folded form serves only what looks at the
+// needle's characters (whether a number's or an error's text could hold
+// it); the comparison itself is the system's, in the user's locale. So the
+// folding is the invariant one and must not depend on that locale: the
+// Turkish lower case of "#DIV/0!" is "#dıv/0!", which no value's text
+// holds. For the same reason the dotless ı folds to i: in Turkish it is the
+// lower case of I.
 void WindowsTextFolder::fold(std::string_view text, std::string& out) {
     out.clear();
     if (text.empty()) return;
     const std::wstring wide = wideFromUtf8(text);
     if (wide.size() > INT_MAX) return;
-    constexpr DWORD kFlags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING | LCMAP_HALFWIDTH | LCMAP_HIRAGANA;
+    constexpr DWORD kFlags = LCMAP_LOWERCASE | LCMAP_HALFWIDTH | LCMAP_HIRAGANA;
     const int length = static_cast<int>(wide.size());
     const int needed =
-        LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, wide.c_str(), length, nullptr, 0, nullptr, nullptr, 0);
+        LCMapStringEx(LOCALE_NAME_INVARIANT, kFlags, wide.c_str(), length, nullptr, 0, nullptr, nullptr, 0);
     if (needed <= 0) {
         out.assign(text);
         return;
     }
     std::wstring mapped(static_cast<std::size_t>(needed), L'\0');
-    const int written = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, wide.c_str(), length, mapped.data(), needed,
+    const int written = LCMapStringEx(LOCALE_NAME_INVARIANT, kFlags, wide.c_str(), length, mapped.data(), needed,
                                       nullptr, nullptr, 0);
     if (written <= 0) {
         out.assign(text);
         return;
     }
     mapped.resize(static_cast<std::size_t>(written));
+    for (wchar_t& c : mapped) {
+        if (c == L'\u0131' || c == L'\u0130') c = L'i';
+    }
     out = utf8FromWide(mapped);
 }
 

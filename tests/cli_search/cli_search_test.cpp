@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NoCriteria", {"", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
         CommandCase{"SpacesAreNoCriteria", {"-n", " ", "  ", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
         CommandCase{"NoCriteriaNoScope", {""}, "", "Please enter a keyword or a name filter.\n", 2},
+        CommandCase{"InvisibleCharactersAreNoCriteria", {"-n", "\u200B", "\u00AD", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
         CommandCase{"NoScope", {"number"}, "", "Please choose a directory to search.\n", 2},
         CommandCase{"NoArguments", {}, "", "sorvanek-find: no KEYWORD given\n" + kUsage, 2},
         CommandCase{"UnknownOption", {"-x", "number", "@"}, "", "sorvanek-find: unknown option -x\n" + kUsage, 2},

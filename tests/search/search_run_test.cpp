@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"BothEmpty", "", "", {"/d"}, kNoCriteria},
                       RefusalCase{"BothSpaces", "   ", " ", {"/d"}, kNoCriteria},
                       RefusalCase{"BothEmptyAndNoScope", "", "", {}, kNoCriteria},
+                      // A soft hyphen and a zero width space fold to nothing.
+                      RefusalCase{"CharactersThatFoldToNothing", "\u00AD", " \u200B ", {"/d"}, kNoCriteria},
+                      RefusalCase{"FilterButNoScopeBesideAnInvisibleKeyword", "\u200B", "a", {}, kNoScope},
                       RefusalCase{"KeywordButNoScope", "n", "", {}, kNoScope},
                       RefusalCase{"FilterButNoScope", "", "a", {}, kNoScope}),
     [](const auto& param) { return std::string(param.param.name); });

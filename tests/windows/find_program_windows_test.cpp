@@ -226,6 +226,7 @@ TEST_F(FindProgram, RefusalsGoToStderrInUtf8InTheDisplayLanguage) {
         std::string message;
     } cases[] = {
         {{"", tree.root()}, chinese ? "请输入搜索条件？" : "Please enter a keyword or a name filter."},
+        {{"-n", "\u200B", "\u00AD", tree.root()}, chinese ? "请输入搜索条件？" : "Please enter a keyword or a name filter."},
         {{"你好"}, chinese ? "请选择搜索范围？" : "Please choose a directory to search."},
     };
     for (const auto& c : cases) {
