@@ -1,19 +1,35 @@
 #include "search/workbook_examination.h"
 
+#include <string_view>
 #include <utility>
 
+#include "search/file_system.h"
 #include "search/workbook_probe.h"
 
 namespace sorvanek::search {
+
+namespace {
+
+// The name of a file without its folder ("/" separates on Windows too).
+std::string_view fileNameOf(std::string_view path) {
+    const std::size_t separator = path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
 
 Examination examineWorkbook(const std::string& path, const xls::Result<std::unique_ptr<FileContents>>& contents,
                             SearchWindow& window, CellMatcher& matcher, bool everyMatch) {
     Examination examination;
     if (!contents) {
-        examination.fault = SearchFault{SearchFault::Kind::Unreadable, path, contents.error().message()};
+        // The loader also tells a file that is no workbook by its first
+        // bytes: that one was read, and is no fault of access.
+        const bool unreadable = contents.error().kind == xls::ErrorKind::CannotOpen;
+        examination.fault = SearchFault{unreadable ? SearchFault::Kind::Unreadable : SearchFault::Kind::Workbook, path,
+                                        contents.error().message()};
         return examination;
     }
-    ProbeReport report = probeWorkbook(contents.value()->bytes(), window, matcher, everyMatch);
+    ProbeReport report = probeWorkbook(contents.value()->bytes(), window, matcher, everyMatch, fileNameOf(path));
     examination.matches = std::move(report.matches);
     if (report.error) {
         examination.fault = SearchFault{SearchFault::Kind::Workbook, path, report.error->message()};

@@ -87,13 +87,13 @@ private:
 }  // namespace
 
 ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher,
-                          bool everyMatch) {
+                          bool everyMatch, std::string_view fileName) {
     matcher.beginWorkbook();
     ProbeReport report;
     ProbeSink sink(window, matcher, everyMatch, report);
     // A workbook that cannot be examined gives no match, whatever the reason;
     // the cells already met answered for themselves.
-    report.error = xls::readWorkbook(workbook, sink);
+    report.error = xls::readWorkbook(workbook, sink, fileName);
     return report;
 }
 

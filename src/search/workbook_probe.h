@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "search/cell_matcher.h"
@@ -33,7 +34,9 @@ struct ProbeReport {
 // asks for all of them: the scan then goes on to the workbook's end, and a
 // matching cell yields as any other. A workbook that cannot be read, or a
 // cell that cannot, is no match.
+// `fileName` (the name without its folder) names the one worksheet of the
+// formats that have no sheet names.
 ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher,
-                          bool everyMatch = false);
+                          bool everyMatch = false, std::string_view fileName = {});
 
 }  // namespace sorvanek::search

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"ZipArchive", "not-a-workbook-zip.xls", "", false, 0},
         // A used range of two columns: three yields for the first row, one
         // for the cell before the match.
-        ProbeCase{"WebPage", "gnumeric-html.xls", "foobar", true, 2 * 3 + 1, "Sheet1!B3: foobar"},
-        ProbeCase{"TextFile", "gnumeric-csv.xls", "foobar", true, 3 + 1, "Sheet1!B2: foobar"},
+        ProbeCase{"WebPage", "gnumeric-html.xls", "foobar", true, 2 * 3 + 1, "gnumeric-html!B3: foobar"},
+        ProbeCase{"TextFile", "gnumeric-csv.xls", "foobar", true, 3 + 1, "gnumeric-csv!B2: foobar"},
         ProbeCase{"OfficeOpenXml", "lo-xlsx.xls", "secret in hidden sheet", true, kFormulas + kFormats,
                   "Hidden!A1: secret in hidden sheet"},
         ProbeCase{"EmptyFile", "empty.xls", "", false, 0},

@@ -170,7 +170,7 @@ TEST_F(FindProgram, ListsTheMatchesOfEachWay) {
     const std::string root = tree.root();
     // The file that holds no workbook is named on stderr wherever it is a
     // candidate, without changing the exit status.
-    const std::string noWorkbook = "sorvanek-find: " + at("not-a-workbook.xls") + ": not a workbook: text";
+    const std::string noWorkbook = "sorvanek-find: " + at("not-a-workbook.xls") + ": not a workbook: unknown format";
     std::string where;
     sorvanek::app::appendField(at("报表.xls"), false, where);
     where += "\tText\tB1\t你好，世界";
