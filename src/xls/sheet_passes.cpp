@@ -1,7 +1,9 @@
 #include "xls/sheet_passes.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvanek::xls {
@@ -55,55 +57,130 @@ private:
     CellSink& sink_;
 };
 
-// Cells out of order: held, then handed on by place, the last stored of a
-// place only.
-class Reordered final : public CellVisitor {
+// Cells out of order. Decoded copies of every cell could cost far more
+// than the sheet holds (a short cell may name a long shared string), so
+// only the place of each stored cell is kept (16 bytes): its row, column,
+// the count of cells stored before it and the length of its text. Sorted,
+// these leave the last stored cell of each place that holds a value; those
+// are decoded again by further parses, a run of them at a time, as many as
+// a budget in proportion to the places holds.
+struct Place {
+    std::uint32_t row = 0, col = 0;
+    std::uint32_t order = 0;
+    std::uint32_t textSize = 0;  // kNoValue for a cell without one
+};
+constexpr std::uint32_t kNoValue = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kLeastRunBytes = std::size_t{1} << 20;
+
+// What decoding a cell again holds until its run is handed on.
+std::size_t heldCost(const Place& place) {
+    return sizeof(Cell) + sizeof(std::size_t) + 2 * sizeof(std::uint32_t) + place.textSize;
+}
+
+class PlaceGathering final : public CellVisitor {
 public:
+    explicit PlaceGathering(std::vector<Place>& places) : places_(places) {}
     Flow visit(std::uint32_t row, std::uint32_t col, const Cell* value) override {
-        Held held;
-        held.row = row;
-        held.col = col;
-        held.order = cells_.size();
-        if (value != nullptr) {
-            held.cell = *value;
-            held.hasValue = true;
-            held.textBegin = text_.size();
-            text_.append(value->text);
-        }
-        cells_.push_back(held);
+        // More stored cells than a count can name are past any sheet the
+        // formats' readers accept; the ones beyond are left out.
+        if (places_.size() >= kNoValue) return Flow::Stop;
+        std::uint32_t textSize = kNoValue;
+        if (value != nullptr)
+            textSize = static_cast<std::uint32_t>(std::min<std::size_t>(value->text.size(), kNoValue - 1));
+        places_.push_back({row, col, static_cast<std::uint32_t>(places_.size()), textSize});
         return Flow::Continue;
     }
 
-    Flow replay(CellSink& sink) {
-        std::sort(cells_.begin(), cells_.end(), [](const Held& a, const Held& b) {
-            if (a.row != b.row) return a.row < b.row;
-            if (a.col != b.col) return a.col < b.col;
-            return a.order < b.order;
-        });
+private:
+    std::vector<Place>& places_;
+};
+
+// Keeps, sorted by place, the cells that are handed on.
+void keepLastStoredValues(std::vector<Place>& places) {
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.row != b.row) return a.row < b.row;
+        if (a.col != b.col) return a.col < b.col;
+        return a.order < b.order;
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        const bool overwritten = i + 1 < places.size() && places[i + 1].row == p.row && places[i + 1].col == p.col;
+        if (!overwritten && p.textSize != kNoValue) places[kept++] = p;
+    }
+    places.resize(kept);
+    places.shrink_to_fit();
+}
+
+// Decodes again the cells of one run of sorted places, by their order of
+// storage, and stops the parse after the last of them.
+class RunCollector final : public CellVisitor {
+public:
+    RunCollector(const Place* run, std::size_t count) : cells_(count), textBegin_(count) {
+        wanted_.reserve(count);
+        std::size_t textBytes = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            wanted_.push_back({run[i].order, i});
+            textBytes += run[i].textSize;
+        }
+        std::sort(wanted_.begin(), wanted_.end());
+        text_.reserve(textBytes);
+    }
+
+    Flow visit(std::uint32_t, std::uint32_t, const Cell* value) override {
+        const std::uint32_t order = seen_++;
+        if (next_ == wanted_.size()) return Flow::Stop;
+        if (order != wanted_[next_].first) return Flow::Continue;
+        const std::uint32_t slot = wanted_[next_++].second;
+        if (value != nullptr) {
+            cells_[slot] = *value;
+            textBegin_[slot] = text_.size();
+            text_.append(value->text);
+        }
+        return next_ == wanted_.size() ? Flow::Stop : Flow::Continue;
+    }
+
+    Flow handOn(const Place* run, CellSink& sink) {
         for (std::size_t i = 0; i < cells_.size(); ++i) {
-            const Held& h = cells_[i];
-            const bool overwritten = i + 1 < cells_.size() && cells_[i + 1].row == h.row && cells_[i + 1].col == h.col;
-            if (overwritten || !h.hasValue) continue;
-            Cell c = h.cell;
-            c.row = h.row;
-            c.col = h.col;
-            c.text = std::string_view(text_).substr(h.textBegin, h.cell.text.size());
+            Cell c = cells_[i];
+            c.row = run[i].row;
+            c.col = run[i].col;
+            c.text = std::string_view(text_).substr(textBegin_[i], cells_[i].text.size());
             if (sink.cell(c) == Flow::Stop) return Flow::Stop;
         }
         return Flow::Continue;
     }
 
 private:
-    struct Held {
-        Cell cell;
-        std::uint32_t row = 0, col = 0;
-        std::size_t order = 0;
-        std::size_t textBegin = 0;
-        bool hasValue = false;
-    };
-    std::vector<Held> cells_;
+    std::vector<Cell> cells_;
+    std::vector<std::size_t> textBegin_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted_;  // order of storage, slot
     std::string text_;
+    std::size_t next_ = 0;
+    std::uint32_t seen_ = 0;
 };
+
+Flow reorder(const SheetParse& parse, CellSink& sink) {
+    std::vector<Place> places;
+    {
+        PlaceGathering gathering(places);
+        parse(gathering);
+    }
+    keepLastStoredValues(places);
+    const std::size_t budget = std::max(kLeastRunBytes, places.size() * sizeof(Place));
+    for (std::size_t begin = 0; begin < places.size();) {
+        std::size_t end = begin;
+        for (std::size_t bytes = 0; end < places.size() && (end == begin || bytes + heldCost(places[end]) <= budget);
+             ++end) {
+            bytes += heldCost(places[end]);
+        }
+        RunCollector run(places.data() + begin, end - begin);
+        parse(run);
+        if (run.handOn(places.data() + begin, sink) == Flow::Stop) return Flow::Stop;
+        begin = end;
+    }
+    return Flow::Continue;
+}
 
 }  // namespace
 
@@ -132,9 +209,7 @@ SheetPassOutcome readSheetInTwoPasses(const SheetInfo& info, const std::string& 
         parse(stopper);
         if (stopper.stopped) return SheetPassOutcome::Stopped;
     } else {
-        Reordered held;
-        parse(held);
-        if (held.replay(sink) == Flow::Stop) return SheetPassOutcome::Stopped;
+        if (reorder(parse, sink) == Flow::Stop) return SheetPassOutcome::Stopped;
     }
     if (fault) sink.fault(makeError(ErrorKind::Damaged, where + ": " + *fault));
     if (sink.endSheet(info) == Flow::Stop) return SheetPassOutcome::Stopped;

@@ -29,10 +29,13 @@ enum class SheetPassOutcome : std::uint8_t { Reported, Unreadable, Stopped };
 
 // Reads a worksheet of a format without a stored used range in two passes of
 // `parse`, as the BIFF reader does: the first finds the used range and
-// whether the cells come row by row, the second hands them to the sink,
-// sorted first when they do not (the value stored last wins at a place held
-// twice). A fault is reported as `where` + ": " + reason; a sheet whose first
-// cell cannot be reached is Unreadable and never begun.
+// whether the cells come row by row, the second hands them to the sink.
+// When they do not come in order the second pass gathers the cells' places
+// only, and further passes decode them again by place, a run at a time, so
+// that the memory taken stays in proportion to the cells stored (the value
+// stored last wins at a place held twice). `parse` must find the same cells
+// each time. A fault is reported as `where` + ": " + reason; a sheet whose
+// first cell cannot be reached is Unreadable and never begun.
 SheetPassOutcome readSheetInTwoPasses(const SheetInfo& info, const std::string& where, const SheetParse& parse,
                                       CellSink& sink);
 

@@ -1,7 +1,8 @@
 // What a workbook costs to read, as counts rather than time: the memory a
-// read takes stays a fraction of the file whatever order its cells are in
-// and however many CONTINUE records it holds, and running out of memory
-// makes the one workbook unreadable.
+// read takes stays a fraction of the file (of the sheet's XML for the zip
+// formats) whatever order its cells are in and however many CONTINUE
+// records it holds, and running out of memory makes the one workbook
+// unreadable.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "allocation_meter.h"
 #include "sorvanek/xls/workbook_reader.h"
 #include "record_stream.h"
+#include "support/fixtures.h"
 #include "xls/biff_opcodes.h"
 
 namespace sorvanek::xls {
@@ -132,6 +134,39 @@ TEST(WorkbookCostTest, RunsOfEmptyContinueRecordsTakeNoMemory) {
     }
     EXPECT_EQ(sink.texts, "hi;ok;");
     EXPECT_LT(peak, stream.size() / 16) << "a file of " << stream.size() << " bytes";
+}
+
+// Sheet 2 of lo-xlsx-rows-descending.xls stores 10,000 rows from the last
+// to the first, each cell naming one shared string of 4,000 characters;
+// the sheet inflates to 517,900 bytes. Its cells decoded and held until
+// sorted took about 100 MB.
+TEST(WorkbookCostTest, XmlCellsOutOfOrderTakeInProportionToTheSheet) {
+    REQUIRE_METER();
+    constexpr std::size_t kSheetBytes = 517900;
+    struct LongTexts final : CellSink {
+        Flow beginSheet(const SheetInfo&, const UsedRange&) override {
+            next = 0;
+            return Flow::Continue;
+        }
+        Flow cell(const Cell& cell) override {
+            if (cell.text.size() != 4000) return Flow::Continue;
+            if (cell.row == next && cell.col == 0 && cell.text.starts_with("row after row")) ++inOrder;
+            next = cell.row + 1;
+            return Flow::Continue;
+        }
+        std::uint32_t next = 0;
+        std::size_t inOrder = 0;
+    };
+    const std::vector<std::uint8_t> file = sorvanek::testing::fixtureData("lo-xlsx-rows-descending.xls");
+    LongTexts sink;
+    std::size_t peak = 0;
+    {
+        AllocationMeter meter;
+        EXPECT_FALSE(readWorkbook(file, sink));
+        peak = meter.peakBytes();
+    }
+    EXPECT_EQ(sink.inOrder, 10000u);
+    EXPECT_LT(peak, 6 * kSheetBytes) << "a sheet of " << kSheetBytes << " bytes";
 }
 
 TEST(WorkbookCostTest, RunningOutOfMemoryMakesOnlyThatWorkbookUnreadable) {
