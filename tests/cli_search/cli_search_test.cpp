@@ -256,17 +256,23 @@ TEST_F(FindCommand, OutputThatCannotBeWrittenExitsTwoFromEveryForm) {
 }
 
 TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
-    // The walk lists race/'s own file before its subdirectory of large
-    // workbooks, which keeps the run busy long after the first result.
+    // The walk lists race/'s own file before its subdirectory, whose matches
+    // print far more than a pipe holds: the run cannot end before the test,
+    // which reads nothing more until it has sent the interrupt, lets its
+    // output flow again. So the interrupt always comes mid-run, however fast
+    // the machine.
     ASSERT_EQ(mkdir((root + "/race").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((root + "/race/slow").c_str(), 0700), 0);
     write("race/first.xls", fixtureBytes("lo-biff8.xls"));
-    const std::string wide = fixtureBytes("xlwt-wide.xls");
-    for (int i = 0; i < 200; ++i) write("race/slow/wide" + std::to_string(i) + ".xls", wide);
+    constexpr int kLater = 2000;
+    const std::string match = fixtureBytes("lo-biff8.xls");
+    const std::string longName(150, 'w');
+    for (int i = 0; i < kLater; ++i) write("race/slow/" + longName + std::to_string(i) + ".xls", match);
 
     const Outcome outcome = runFind({"-r", "number", root + "/race"}, "first.xls\n");
 
-    EXPECT_EQ(outcome.out, root + "/race/first.xls\n");
+    EXPECT_TRUE(outcome.out.starts_with(root + "/race/first.xls\n")) << outcome.out.substr(0, 200);
+    EXPECT_LT(std::count(outcome.out.begin(), outcome.out.end(), '\n'), kLater + 1);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 130);
 }
