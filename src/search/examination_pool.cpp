@@ -82,10 +82,11 @@ void ExaminationPool::dropAhead() {
     takenBeforeForeseen_.clear();
 }
 
-void ExaminationPool::beginRoot(const std::string& root, bool recursive) {
+void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchWindow& window) {
     {
         const std::lock_guard lock(mutex_);
         dropAhead();
+        follow(window);
         root_ = root;
         recursive_ = recursive;
         rootPending_ = true;

@@ -45,8 +45,10 @@ public:
     ~ExaminationPool();  // waits for the loads and probes under way
 
     // The scan is about to go through `root`: what was ahead for the entry
-    // before is dropped, and the forecast starts there.
-    void beginRoot(const std::string& root, bool recursive);
+    // before is dropped, and the forecast starts there. The workers take
+    // the window's inputs as they stand now, so that nothing is probed ahead
+    // with a keyword left from before and then probed again.
+    void beginRoot(const std::string& root, bool recursive, const SearchWindow& window);
     // The scan of the root has ended, completed or stopped: what is still
     // ahead is dropped. Loads and probes under way end in the background.
     void endRoot();

@@ -76,12 +76,12 @@ void SearchEngine::find() {
         if (!entry) continue;  // the list shrank below this position meanwhile
         const std::string root = withSeparator(*entry);
         if (!window_.recursive()) {
-            if (pool_) pool_->beginRoot(root, false);
+            if (pool_) pool_->beginRoot(root, false, window_);
             listFlat(root);
         } else {
             window_.yield();
             if (!isNestedRoot(position, root)) {
-                if (pool_) pool_->beginRoot(root, true);
+                if (pool_) pool_->beginRoot(root, true, window_);
                 SeekFile(root);
             }
         }
