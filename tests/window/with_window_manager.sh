@@ -14,7 +14,7 @@ work=$(mktemp -d) || exit 1
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 tries=0
-while [ ! -s "$work/display" ] && [ "$tries" -lt 400 ]; do
+while [ ! -s "$work/display" ] && [ "$tries" -lt 2400 ]; do
   sleep 0.05
   tries=$((tries + 1))
 done
@@ -31,8 +31,16 @@ openbox=$!
 # A window mapped while openbox is still starting may never be shown: wait
 # until it has announced itself on the root window.
 tries=0
-while ! DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-  [ "$tries" -lt 400 ]; do
+# On a loaded machine that can take many seconds; the limit is only there so
+# that a window manager that never comes makes the test fail, not hang.
+while ! DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if [ "$tries" -ge 2400 ]; then
+    echo "openbox did not announce itself within two minutes:" >&2
+    cat "$work/openbox.log" >&2
+    kill "$openbox" "$xvfb" 2>/dev/null
+    rm -rf "$work"
+    exit 1
+  fi
   sleep 0.05
   tries=$((tries + 1))
 done
