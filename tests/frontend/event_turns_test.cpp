@@ -86,7 +86,10 @@ TEST(Heartbeat, MovesWhileRefreshedAndStopsWhenLeftAlone) {
     EXPECT_EQ(clock.now(), CoarseClock::kStopped);
     const Ticks again = clock.refresh();  // and starts again
     EXPECT_NE(again, CoarseClock::kStopped);
-    EXPECT_EQ(clock.now(), again);
+    // The beat may already have moved on since the refresh.
+    const Ticks after = clock.now();
+    EXPECT_NE(after, CoarseClock::kStopped);
+    EXPECT_GE(after, again);
 }
 
 }  // namespace
