@@ -11,6 +11,7 @@
 #include "xls/file_format.h"
 #include "xls/html/charset.h"
 #include "xls/html/html_workbook.h"
+#include "xls/html/mhtml_workbook.h"
 #include "xls/ooxml/xlsx_workbook.h"
 #include "xls/opendocument/ods_workbook.h"
 #include "xls/plain_text/text_workbook.h"
@@ -61,7 +62,9 @@ std::optional<Error> readFormat(std::span<const std::uint8_t> file, CellSink& si
         case FileFormat::Biff: return readBiffWorkbook(file, sink);
         case FileFormat::Zip: return readZipWorkbook(file, sink);
         case FileFormat::Markup: return readMarkupWorkbook(file, fileName, sink);
-        case FileFormat::Text: return plain_text::readTextWorkbook(file, singleSheetName(fileName), sink);
+        case FileFormat::Text:
+            if (html::isMhtml(file)) return html::readMhtmlWorkbook(file, singleSheetName(fileName), sink);
+            return plain_text::readTextWorkbook(file, singleSheetName(fileName), sink);
         case FileFormat::Empty:
         case FileFormat::Unknown: break;
     }

@@ -211,6 +211,12 @@ TEST(WorkbookFormats, WebPagesGiveWhatABrowserShows) {
         {"sheetjs-html.xls",
          "[sheetjs-html] A1:B3\nA1=Hello\nB1=你好，世界\nA2=line one\\nline two\nB2=tab here\nA3=a & b < c\n"
          "B3=padded\n"},
+        // A single file web page: a worksheet for each sheet part, named as
+        // the workbook part lists them, quoted-printable and base64 in GBK.
+        {"mhtml-two-sheets.xls",
+         "[Summary] A1:B3\nA1=Region\nB1=Total\nA2=North & East\nB2=1234.5\nA3=long line long line long line "
+         "long line long line long line long line long line long line long line long line long line\n"
+         "[明细] A1:B1\nA1=客户\nB1=北京华联商厦有限公司\n"},
     };
     for (const auto& c : cases) {
         const Outcome got = read(c.fixture, std::string(c.fixture));

@@ -239,7 +239,8 @@ private:
 
 }  // namespace
 
-std::optional<Error> readHtmlWorkbook(std::string_view page, std::string_view sheetName, CellSink& sink) {
+SheetPassOutcome readHtmlSheet(std::string_view page, const SheetInfo& info, const std::string& where,
+                               CellSink& sink) {
     Layout layout;
     HtmlTokenizer tokens(page);
     for (Token token = tokens.next(); token != Token::End; token = tokens.next()) {
@@ -252,12 +253,9 @@ std::optional<Error> readHtmlWorkbook(std::string_view page, std::string_view sh
         }
     }
     layout.finish();
-
-    if (sink.beginWorkbook(WorkbookInfo{}) == Flow::Stop) return std::nullopt;
-    const SheetInfo info{0, std::string(sheetName), Visibility::Visible};
     const auto& cells = layout.cells;
-    readSheetInTwoPasses(
-        info, "sheet 1",
+    return readSheetInTwoPasses(
+        info, where,
         [&cells](CellVisitor& visitor) -> std::optional<std::string> {
             for (const PlacedCell& placed : cells) {
                 Cell cell;
@@ -269,6 +267,11 @@ std::optional<Error> readHtmlWorkbook(std::string_view page, std::string_view sh
             return std::nullopt;
         },
         sink);
+}
+
+std::optional<Error> readHtmlWorkbook(std::string_view page, std::string_view sheetName, CellSink& sink) {
+    if (sink.beginWorkbook(WorkbookInfo{}) == Flow::Stop) return std::nullopt;
+    readHtmlSheet(page, SheetInfo{0, std::string(sheetName), Visibility::Visible}, "sheet 1", sink);
     return std::nullopt;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "sorvanek/xls/error.h"
 #include "sorvanek/xls/workbook_reader.h"
+#include "xls/sheet_passes.h"
 
 namespace sorvanek::xls::html {
 
@@ -15,5 +17,10 @@ namespace sorvanek::xls::html {
 // is what a browser shows: references decoded, <br> a line break, white
 // space collapsed, script and style left out.
 [[nodiscard]] std::optional<Error> readHtmlWorkbook(std::string_view page, std::string_view sheetName, CellSink& sink);
+
+// One page as one worksheet of a workbook of several (the sheet parts of a
+// single-file web page).
+SheetPassOutcome readHtmlSheet(std::string_view page, const SheetInfo& info, const std::string& where,
+                               CellSink& sink);
 
 }  // namespace sorvanek::xls::html
