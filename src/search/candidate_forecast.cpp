@@ -16,14 +16,15 @@ namespace {
 class Forecast {
 public:
     Forecast(FileSystem& files, const std::function<std::string()>& nameFilter,
-             const std::function<bool(std::string)>& take)
+             const std::function<bool(std::vector<std::string>)>& take)
         : files_(files), nameFilter_(nameFilter), take_(take) {}
 
     bool flat(const std::string& directory) {
+        filter_.update(nameFilter_());
         for (const ListedEntry& entry : files_.listEntries(directory, kFlatSet)) {
-            if (isCandidate(entry.name) && !take_(directory + entry.name)) return false;
+            if (isCandidate(entry.name) && !add(directory + entry.name)) return false;
         }
-        return true;
+        return handOn();
     }
 
     // The walk's order on a stack of its own, as the scan keeps it, each
@@ -59,37 +60,48 @@ private:
         return path;
     }
 
-    bool isCandidate(const std::string& name) {
-        if (!hasXlsExtension(name)) return false;
-        filter_.update(nameFilter_());
-        return filter_.isContainedIn(name);
+    bool isCandidate(const std::string& name) { return hasXlsExtension(name) && filter_.isContainedIn(name); }
+
+    bool add(std::string path) {
+        batch_.push_back(std::move(path));
+        return batch_.size() < kForecastBatch || handOn();
+    }
+
+    bool handOn() {
+        if (batch_.empty()) return true;
+        const bool goOn = take_(std::move(batch_));
+        batch_.clear();
+        return goOn;
     }
 
     // The candidates of one directory go out at once; its subdirectories
     // come back for descent. Nothing when told to stop.
     std::optional<std::vector<std::string>> listLevel(const std::string& directory) {
+        filter_.update(nameFilter_());
         std::vector<std::string> gathered;
         for (const ListedEntry& entry : files_.listEntries(directory, kWalkSet)) {
             if ((entry.attributes & kDirectory) != 0) {
                 if (entry.name != "." && entry.name != "..") gathered.push_back(directory + entry.name);
-            } else if (isCandidate(entry.name) && !take_(directory + entry.name)) {
+            } else if (isCandidate(entry.name) && !add(directory + entry.name)) {
                 return std::nullopt;
             }
         }
+        if (!handOn()) return std::nullopt;
         return gathered;
     }
 
     FileSystem& files_;
     const std::function<std::string()>& nameFilter_;
-    const std::function<bool(std::string)>& take_;
+    const std::function<bool(std::vector<std::string>)>& take_;
     text::FoldedNeedle filter_;
+    std::vector<std::string> batch_;
 };
 
 }  // namespace
 
 void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
                         const std::function<std::string()>& nameFilter,
-                        const std::function<bool(std::string)>& take) {
+                        const std::function<bool(std::vector<std::string>)>& take) {
     Forecast forecast(files, nameFilter, take);
     if (recursive) {
         forecast.walk(root);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "search/file_system.h"
 
@@ -16,10 +17,14 @@ namespace sorvanek::search {
 // scope entry searched already). A file that comes, goes
 // or is renamed meanwhile, or a name filter edited, makes the two differ.
 //
-// `nameFilter` gives the name filter as it stands now, asked for each entry;
-// `take` gets each candidate's full path and answers whether to go on.
+// `nameFilter` gives the name filter as it stands now, asked once for each
+// directory; `take` gets the full paths of the next candidates, a
+// directory's at a time (at most kForecastBatch), and answers whether to go
+// on.
+constexpr std::size_t kForecastBatch = 256;
+
 void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
                         const std::function<std::string()>& nameFilter,
-                        const std::function<bool(std::string)>& take);
+                        const std::function<bool(std::vector<std::string>)>& take);
 
 }  // namespace sorvanek::search

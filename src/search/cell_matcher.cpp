@@ -59,6 +59,15 @@ bool CellMatcher::kindCouldMatch(xls::CellKind kind) const {
     return true;
 }
 
+xls::CellKinds CellMatcher::kindsThatCouldMatch() const {
+    xls::CellKinds kinds = xls::kindBit(xls::CellKind::Text);
+    if (numberCouldMatch_) kinds |= xls::kindBit(xls::CellKind::Number);
+    if (dateCouldMatch_) kinds |= xls::kindBit(xls::CellKind::Date);
+    if (booleanCouldMatch_) kinds |= xls::kindBit(xls::CellKind::Boolean);
+    if (errorCouldMatch_) kinds |= xls::kindBit(xls::CellKind::Error);
+    return kinds;
+}
+
 bool CellMatcher::sharedStringMatches(const xls::Cell& cell) {
     const std::uint32_t index = cell.sharedString;
     if (index >= kRememberedSharedStrings) return keyword_.isContainedIn(cell.text);

@@ -35,6 +35,9 @@ public:
     // Whether `cell` contains the keyword last taken.
     bool matches(const xls::Cell& cell);
 
+    // The kinds of value whose text could hold the keyword last taken.
+    xls::CellKinds kindsThatCouldMatch() const;
+
     // Takes `keyword` as the keyword, then as above.
     bool matches(const xls::Cell& cell, const std::string& keyword);
 

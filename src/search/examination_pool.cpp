@@ -19,9 +19,15 @@ constexpr auto kTurn = std::chrono::milliseconds(4);
 // whole probe, and turns that do nothing.
 class ProbeWindow final : public SearchWindow {
 public:
-    std::string key;
+    const std::string& key() const { return key_; }
+    void setKey(const std::string& key) {
+        if (key == key_) return;
+        key_ = key;
+        ++revision_;
+    }
 
-    const std::string& keyword() const override { return key; }
+    const std::string& keyword() const override { return key_; }
+    std::uint64_t keywordRevision() const override { return revision_; }
     const std::string& nameFilter() const override { return none_; }
     bool recursive() const override { return false; }
     std::size_t scopeCount() const override { return 0; }
@@ -33,8 +39,11 @@ public:
     void focusKeyword() override {}
     void setFindEnabled(bool) override {}
     void yield() override {}
+    bool takesTurns() const override { return false; }
 
 private:
+    std::string key_;
+    std::uint64_t revision_ = 0;
     std::string none_;
 };
 
@@ -124,6 +133,7 @@ void ExaminationPool::follow(const SearchWindow& window) {
     if (window.keyword() == keyword_ && window.wantsEveryMatch() == everyMatch_) return;
     keyword_ = window.keyword();
     everyMatch_ = window.wantsEveryMatch();
+    inputsRevision_.fetch_add(1, std::memory_order_release);
     requeueStale();
     work_.notify_all();
 }
@@ -144,24 +154,25 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     for (std::size_t i = 0; i < at; ++i) ahead_[i]->state = Job::State::Dropped;
     std::shared_ptr<Job> job = ahead_[at];
     ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-    if (job->state == Job::State::Queued) {
-        std::erase(toStart_, job);
-        toStart_.push_front(job);
-    }
+    // Its place further back is passed over once it has started.
+    if (job->state == Job::State::Queued) toStart_.push_front(job);
     return job;
 }
 
 Examination ExaminationPool::examination(const std::string& path, SearchWindow& window) {
     std::unique_lock lock(mutex_);
     follow(window);
+    const bool aheadWasFull = ahead_.size() >= kMostAhead;
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
     // The wish for every match counts as it stands when the examination
     // begins, as a probe takes it once at its start; the keyword as it
     // stands when the finding is taken, as a probe reads it at every cell.
     awaitedEveryMatch_ = window.wantsEveryMatch();
-    room_.notify_all();
-    work_.notify_all();
+    // Only whoever can act is woken: a wake-up for every candidate would keep
+    // idle workers fighting over the lock.
+    if (aheadWasFull) room_.notify_one();
+    if (job->state == Job::State::Queued) work_.notify_one();
     for (;;) {
         if (job->state == Job::State::Answered) {
             if (job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
@@ -184,12 +195,15 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
 std::shared_ptr<ExaminationPool::Job> ExaminationPool::nextToStart() {
     while (!toStart_.empty() && toStart_.front()->state != Job::State::Queued) toStart_.pop_front();
     if (toStart_.empty()) return nullptr;
-    if (bytesInFlight_ >= kBytesInFlight && toStart_.front() != awaited_) return nullptr;
+    if (bytesInFlight_.load(std::memory_order_relaxed) >= kBytesInFlight && toStart_.front() != awaited_) return nullptr;
     std::shared_ptr<Job> job = std::move(toStart_.front());
     toStart_.pop_front();
     return job;
 }
 
+// The lock is held only to take a job and to hand in its finding: the load
+// and the probe run outside it, and so, unless the inputs moved meanwhile,
+// does the look at the inputs after the load.
 void ExaminationPool::workerLoop() {
     ProbeWindow window;
     CellMatcher matcher;
@@ -199,31 +213,36 @@ void ExaminationPool::workerLoop() {
         work_.wait(lock, [&] { return shuttingDown_ || (job = nextToStart()) != nullptr; });
         if (shuttingDown_) return;
         job->state = Job::State::Running;
+        std::uint64_t inputs = inputsRevision_.load(std::memory_order_relaxed);
+        window.setKey(keyword_);
+        bool everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
         lock.unlock();
 
         xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(job->path);
         const std::size_t size = contents ? contents.value()->bytes().size() : 0;
-        lock.lock();
-        bytesInFlight_ += size;
-        window.key = keyword_;
-        const bool everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
-        lock.unlock();
+        bytesInFlight_.fetch_add(size, std::memory_order_relaxed);
+        // The keyword may have been edited while the file was read (a slow
+        // share): the probe looks for the one of the moment.
+        if (inputsRevision_.load(std::memory_order_acquire) != inputs) {
+            lock.lock();
+            window.setKey(keyword_);
+            everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
+            lock.unlock();
+        }
 
         Examination found = examineWorkbook(job->path, contents, window, matcher, everyMatch);
+        if (contents) contents.value().reset();
+        const std::size_t before = bytesInFlight_.fetch_sub(size, std::memory_order_relaxed);
 
         lock.lock();
         if (job->state == Job::State::Running) {
             job->found = std::move(found);
-            job->keyword = window.key;
+            job->keyword = window.key();
             job->everyMatch = everyMatch;
             job->state = Job::State::Answered;
-            answered_.notify_all();
+            if (job == awaited_) answered_.notify_one();
         }
-        lock.unlock();
-        if (contents) contents.value().reset();
-        lock.lock();
-        bytesInFlight_ -= size;
-        if (size > 0) work_.notify_all();
+        if (before >= kBytesInFlight && before - size < kBytesInFlight) work_.notify_all();
     }
 }
 
@@ -242,21 +261,28 @@ void ExaminationPool::forecastLoop() {
             const std::lock_guard filterLock(mutex_);
             return nameFilter_;
         };
-        const std::function<bool(std::string)> take = [&](std::string path) {
+        const std::function<bool(std::vector<std::string>)> take = [&](std::vector<std::string> paths) {
+            std::vector<std::shared_ptr<Job>> jobs;
+            jobs.reserve(paths.size());
+            for (std::string& path : paths) jobs.push_back(std::make_shared<Job>(std::move(path)));
             std::unique_lock takeLock(mutex_);
             room_.wait(takeLock, [&] {
                 return shuttingDown_ || rootGeneration_ != generation || ahead_.size() < kMostAhead;
             });
             if (shuttingDown_ || rootGeneration_ != generation) return false;
-            const auto taken = takenBeforeForeseen_.find(path);
-            if (taken != takenBeforeForeseen_.end()) {
-                if (--taken->second == 0) takenBeforeForeseen_.erase(taken);
-                return true;
+            std::size_t added = 0;
+            for (std::shared_ptr<Job>& job : jobs) {
+                const auto taken = takenBeforeForeseen_.find(job->path);
+                if (taken != takenBeforeForeseen_.end()) {
+                    if (--taken->second == 0) takenBeforeForeseen_.erase(taken);
+                    continue;
+                }
+                ahead_.push_back(job);
+                toStart_.push_back(std::move(job));
+                ++added;
             }
-            auto job = std::make_shared<Job>(std::move(path));
-            ahead_.push_back(job);
-            toStart_.push_back(std::move(job));
-            work_.notify_one();
+            if (added == 1) work_.notify_one();
+            if (added > 1) work_.notify_all();
             return true;
         };
         forecastCandidates(files_, root, recursive, nameFilter, take);

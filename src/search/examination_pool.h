@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,8 @@ namespace sorvanek::search {
 // examined again. Nothing here touches the window but the engine's thread,
 // inside examination().
 //
-// Bounded: the forecast runs at most kMostAhead candidates ahead of the
-// scan, and a worker starts a load only while the bytes loaded and not yet
+// Bounded: the forecast runs at most kMostAhead candidates (and one
+// directory's batch) ahead of the scan, and a worker starts a load only while the bytes loaded and not yet
 // let go stay under kBytesInFlight, unless the scan waits for that load.
 class ExaminationPool {
 public:
@@ -90,7 +91,8 @@ private:
     std::string keyword_;
     bool everyMatch_ = false;
     std::string nameFilter_;
-    std::size_t bytesInFlight_ = 0;
+    std::atomic<std::uint64_t> inputsRevision_{0};  // moves whenever keyword_ or everyMatch_ does
+    std::atomic<std::size_t> bytesInFlight_{0};
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

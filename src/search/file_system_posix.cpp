@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -169,6 +170,10 @@ bool PosixFileSystem::isWithin(const std::string& path, const std::string& direc
 }
 
 xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::string& path) {
+    // A path short enough for the system is resolved by it: the kept handles
+    // follow one walk at a time, and workers loading in parallel would take
+    // them from one another, each reopening the levels the other let go.
+    if (path.size() < PATH_MAX) return loadFileContents(path);
     const SplitPath split = splitPath(path);
     // The directory's handle is taken for this file alone, so that the file
     // is read outside the lock.

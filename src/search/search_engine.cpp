@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "search/allocator_tuning.h"
 #include "search/examination_pool.h"
 #include "search/file_system.h"
 #include "search/listing_sets.h"
@@ -37,6 +38,7 @@ std::string withSeparator(std::string path) {
 }  // namespace
 
 SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs) : window_(window), files_(files) {
+    tuneAllocator();
     if (jobs > 1) pool_ = std::make_unique<ExaminationPool>(files, jobs);
 }
 

@@ -104,6 +104,10 @@ public:
     virtual void yieldBatch(std::uint64_t count) {
         if (count > 0) yield();
     }
+    // False for a window whose yields do nothing (a worker's, probing
+    // ahead): as edits come only in turns, its inputs stay as they are for a
+    // whole probe, which need not then yield or look at them cell by cell.
+    virtual bool takesTurns() const { return true; }
 
     // The time the engine measures its own work by, so that a walk through
     // directories without workbooks still gives the window a turn every so

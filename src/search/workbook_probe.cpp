@@ -11,18 +11,25 @@ namespace {
 // The reader hands on only the cells that hold a value; the sink keeps the
 // scan's position in the used range and yields for the empty cells in
 // between, as a scan that fetched every cell would, in one batch for each
-// run of them.
+// run of them. A window that takes no turns is neither yielded to nor asked
+// for its keyword cell by cell, and is handed only the cells whose kind of
+// value could hold the keyword.
 class ProbeSink final : public xls::CellSink {
 public:
     ProbeSink(SearchWindow& window, CellMatcher& matcher, bool everyMatch, ProbeReport& report)
-        : window_(window), matcher_(matcher), everyMatch_(everyMatch), report_(report) {}
+        : window_(window), matcher_(matcher), everyMatch_(everyMatch), turns_(window.takesTurns()), report_(report) {}
 
     xls::Flow beginSheet(const xls::SheetInfo& sheet, const xls::UsedRange& range) override {
         sheetName_ = sheet.name;
         range_ = range;
         row_ = 0;
         col_ = 0;
+        if (!turns_) matcher_.followKeyword(window_);
         return xls::Flow::Continue;
+    }
+
+    xls::CellKinds kindsWanted() const override {
+        return turns_ ? xls::kAllCellKinds : matcher_.kindsThatCouldMatch();
     }
 
     xls::Flow cell(const xls::Cell& cell) override {
@@ -37,19 +44,19 @@ public:
         passEmptyCellsUntil(row, col);
         // The keyword is taken from the window before every cell: the user
         // may have edited it while the cells before yielded.
-        matcher_.followKeyword(window_);
+        if (turns_) matcher_.followKeyword(window_);
         if (matcher_.matches(cell)) {
             report_.matches.push_back(CellMatch{sheetName_, cell.row, cell.col, xls::cellText(cell)});
             if (!everyMatch_) return xls::Flow::Stop;
         }
-        window_.yield();
+        if (turns_) window_.yield();
         col_ = col + 1;
         return xls::Flow::Continue;
     }
 
     xls::Flow endSheet(const xls::SheetInfo&) override {
         passEmptyCellsUntil(range_.rowCount, 0);
-        window_.yield();
+        if (turns_) window_.yield();
         return xls::Flow::Continue;
     }
 
@@ -71,12 +78,13 @@ private:
         }
         yields += col - col_;
         col_ = col;
-        window_.yieldBatch(yields);
+        if (turns_ && yields > 0) window_.yieldBatch(yields);
     }
 
     SearchWindow& window_;
     CellMatcher& matcher_;
     const bool everyMatch_;
+    const bool turns_;
     ProbeReport& report_;
     std::string sheetName_;
     xls::UsedRange range_;

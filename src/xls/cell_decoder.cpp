@@ -75,10 +75,12 @@ Flow CellDecoder::number(const Position& at, double value, CellSink& cells) {
         fault("number is not finite");
         return Flow::Continue;
     }
+    const CellKind kind = globals_.formats.isDate(at.xf) ? CellKind::Date : CellKind::Number;
+    if ((wanted_ & kindBit(kind)) == 0) return Flow::Continue;
     Cell cell;
     cell.row = at.row;
     cell.col = at.col;
-    cell.kind = globals_.formats.isDate(at.xf) ? CellKind::Date : CellKind::Number;
+    cell.kind = kind;
     cell.number = value;
     cell.date1904 = globals_.date1904;
     return cells.cell(cell);
@@ -86,6 +88,7 @@ Flow CellDecoder::number(const Position& at, double value, CellSink& cells) {
 
 Flow CellDecoder::text(const Position& at, CellSink& cells) {
     if (text_.empty()) return Flow::Continue;  // an empty string is no value
+    if ((wanted_ & kindBit(CellKind::Text)) == 0) return Flow::Continue;
     Cell cell;
     cell.row = at.row;
     cell.col = at.col;
@@ -108,6 +111,7 @@ Flow CellDecoder::boolOrError(const Position& at, std::uint8_t value, bool isErr
         cell.kind = CellKind::Boolean;
         cell.boolean = value != 0;
     }
+    if ((wanted_ & kindBit(cell.kind)) == 0) return Flow::Continue;
     return cells.cell(cell);
 }
 
@@ -240,7 +244,7 @@ Flow CellDecoder::onRecord(const Record& record, RecordReader& records, CellSink
                 return Flow::Continue;
             }
             const std::string_view shared = globals_.sharedStrings.at(index);
-            if (shared.empty()) return Flow::Continue;
+            if (shared.empty() || (wanted_ & kindBit(CellKind::Text)) == 0) return Flow::Continue;
             const Position at = positionAt(body, false);
             Cell cell;
             cell.row = at.row;

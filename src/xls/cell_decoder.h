@@ -37,6 +37,10 @@ public:
     // result has lost it.
     void finish();
 
+    // Only cells of these kinds go to the sink from now on; the records of
+    // the others are still read, for their faults.
+    void handOnOnly(CellKinds kinds) { wanted_ = kinds; }
+
 private:
     struct Position {
         std::uint16_t row = 0;
@@ -68,6 +72,7 @@ private:
     std::uint16_t biff2Xf_ = 0;  // from IXFE, for a BIFF2 cell whose attributes say 63
     std::uint16_t onlyFirstCol_ = 0;  // the columns of a MULRK that go to the sink
     std::uint16_t onlyLastCol_ = 0xFFFF;
+    CellKinds wanted_ = kAllCellKinds;
     bool awaitingString_ = false;
     Position stringFor_;
     std::string text_;  // reused for every text cell

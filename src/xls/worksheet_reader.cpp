@@ -69,6 +69,7 @@ SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset
     if (sink.beginSheet(info, scan.range) == Flow::Stop) return read;
 
     CellDecoder decoder(globals, where, sink);
+    decoder.handOnOnly(sink.kindsWanted());
     if (scan.inOrder) {
         if (decodeCells(records, decoder, sink) == Flow::Stop) return read;
     } else if (decodeInCellOrder(stream, bodyStart, scan.cellRecords, decoder, sink) == Flow::Stop) {

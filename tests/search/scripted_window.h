@@ -28,6 +28,7 @@ public:
     std::vector<std::string> results;
     std::vector<SearchResult> found;  // the results with where they matched
     bool everyMatch = false;
+    bool turns = true;  // false: a worker's window, whose yields do nothing
     std::vector<SearchFault> faults;
     std::string status;
     bool findEnabled = true;
@@ -64,6 +65,7 @@ public:
     void clearResults() override;
     void appendResult(const SearchResult& result) override;
     bool wantsEveryMatch() const override { return everyMatch; }
+    bool takesTurns() const override { return turns; }
     void reportFault(const SearchFault& fault) override;
     void setStatus(const std::string& text) override;
     void showNotice(const std::string& text) override;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "search/file_system.h"
 #include "search/match_summary.h"
 #include "search/search_engine.h"
+#include "search/workbook_probe.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::search {
@@ -227,6 +229,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {"workbook: damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range"}},
         FaultCase{"MatchBeforeTheFaults", "sst-index-out-of-range.xls", "Hello", true, {}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A worker's window takes no turns: the probe then neither yields nor reads
+// the keyword cell by cell, and the reader leaves out the values that cannot
+// hold it. Every match and every fault stays as a live window sees them.
+TEST(ProbeWithoutTurns, FindsEveryMatchAndFaultThatALiveWindowFinds) {
+    const char* const fixtures[] = {"xlwt-basic.xls", "xlwt-1904.xls", "lo-biff8.xls", "gnumeric-biff7.xls",
+                                    "sst-index-out-of-range.xls", "out-of-order-rows.xls", "lo-xlsx.xls"};
+    // Text, numbers, dates, booleans, errors, and a keyword in nothing.
+    const char* const keywords[] = {"e", "1", "3.5", "2024/", ":", "true", "#n/a", "#div", "no such text"};
+    std::size_t matchesSeen = 0;
+    for (const char* fixture : fixtures) {
+        const std::string bytes = fixtureBytes(fixture);
+        ASSERT_FALSE(bytes.empty()) << fixture;
+        const std::span<const std::uint8_t> workbook(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        for (const char* keyword : keywords) {
+            ScriptedWindow live;
+            ScriptedWindow turnless;
+            turnless.turns = false;
+            live.key = turnless.key = keyword;
+            CellMatcher liveMatcher;
+            CellMatcher turnlessMatcher;
+            const ProbeReport expected = probeWorkbook(workbook, live, liveMatcher, true);
+            const ProbeReport got = probeWorkbook(workbook, turnless, turnlessMatcher, true);
+            EXPECT_EQ(got.matches, expected.matches) << fixture << " / " << keyword;
+            EXPECT_EQ(got.faults, expected.faults) << fixture << " / " << keyword;
+            EXPECT_EQ(got.error.has_value(), expected.error.has_value()) << fixture << " / " << keyword;
+            EXPECT_EQ(turnless.yields, 0u) << fixture << " / " << keyword;
+            matchesSeen += got.matches.size();
+        }
+    }
+    EXPECT_GT(matchesSeen, 100u);
+}
 
 // Four thousand million empty cells between the two that a sheet stores:
 // the window is handed them in a few batches, each of which it may take

@@ -25,7 +25,8 @@ public:
     std::string text;
 };
 
-std::string decode(int biff, const std::vector<RawRecord>& records, bool dateXf1 = false) {
+std::string decode(int biff, const std::vector<RawRecord>& records, bool dateXf1 = false,
+                   CellKinds kinds = kAllCellKinds) {
     WorkbookGlobals globals;
     globals.biffVersion = biff;
     globals.formats.addXf(0);
@@ -34,6 +35,7 @@ std::string decode(int biff, const std::vector<RawRecord>& records, bool dateXf1
     const Bytes stream = streamOf(records);
     Lines lines;
     CellDecoder decoder(globals, "sheet 1", lines);
+    decoder.handOnOnly(kinds);
     RecordReader reader(stream);
     Record record;
     while (reader.next(record)) decoder.onRecord(record, reader, lines);
@@ -124,6 +126,34 @@ TEST(CellDecoderTest, EveryLayoutOfAValue) {
          {{opcode::kBlank, kAt}, {opcode::kMulBlank, {1, 0, 2, 0, 0, 0, 0, 0, 3, 0}}}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.biff, c.records), c.lines) << c.what;
+}
+
+// A sink that looks at some kinds of value only is handed those; the
+// records of the others are still read, and their faults reported.
+TEST(CellDecoderTest, OnlyTheKindsAskedForAreHandedOnTheirFaultsAlways) {
+    const std::vector<RawRecord> records = {
+        {opcode::kNumber, join(kAt, kDouble1_5)},
+        {opcode::kNumber, join({1, 0, 3, 0, 1, 0}, kDouble1_5)},  // XF 1: a date
+        {opcode::kLabel, join({1, 0, 4, 0, 0, 0}, {2, 0, 0, 'o', 'k'})},
+        {opcode::kBoolErr, join({1, 0, 5, 0, 0, 0}, {1, 0})},
+        {opcode::kBoolErr, join({1, 0, 6, 0, 0, 0}, {0x2A, 1})},
+        {opcode::kNumber, join(kAt, {0, 0, 0, 0, 0, 0, 0xF0, 0x7F})},  // not finite
+        {opcode::kBoolErr, join(kAt, {0x2B, 1})},                        // no such error
+        {opcode::kFormula2, join({1, 0, 7, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {opcode::kString, {2, 0, 0, 'n', 'o'}},
+    };
+    const struct {
+        CellKinds kinds;
+        const char* lines;
+    } cases[] = {
+        {kAllCellKinds, "1,2=1.5\n1,3=1900/1/1 12:00:00\n1,4=ok\n1,5=True\n1,6=#N/A\nfault\nfault\n1,7=no\n"},
+        {kindBit(CellKind::Text), "1,4=ok\nfault\nfault\n1,7=no\n"},
+        {kindBit(CellKind::Number), "1,2=1.5\nfault\nfault\n"},
+        {kindBit(CellKind::Date) | kindBit(CellKind::Error), "1,3=1900/1/1 12:00:00\n1,6=#N/A\nfault\nfault\n"},
+        {kindBit(CellKind::Boolean), "1,5=True\nfault\nfault\n"},
+        {0, "fault\nfault\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(8, records, true, c.kinds), c.lines) << int{c.kinds};
 }
 
 TEST(CellDecoderTest, DateFormatsMakeDates) {

@@ -9,6 +9,13 @@ namespace sorvanek::xls {
 
 enum class CellKind : std::uint8_t { Text, Number, Date, Boolean, Error };
 
+// A set of kinds of value, one bit each.
+using CellKinds = std::uint8_t;
+constexpr CellKinds kindBit(CellKind kind) { return static_cast<CellKinds>(1u << static_cast<unsigned>(kind)); }
+inline constexpr CellKinds kAllCellKinds = kindBit(CellKind::Text) | kindBit(CellKind::Number) |
+                                           kindBit(CellKind::Date) | kindBit(CellKind::Boolean) |
+                                           kindBit(CellKind::Error);
+
 inline constexpr std::uint32_t kNoSharedString = std::numeric_limits<std::uint32_t>::max();
 
 // One stored cell that holds a value, as the reader hands it to a sink. The

@@ -51,6 +51,10 @@ public:
     virtual Flow beginWorkbook(const WorkbookInfo&) { return Flow::Continue; }
     virtual Flow beginSheet(const SheetInfo&, const UsedRange&) { return Flow::Continue; }
     virtual Flow cell(const Cell& cell) = 0;
+    // The kinds of value the sink looks at in the sheet just begun: a reader
+    // may leave the cells of other kinds out (its faults about them are
+    // reported all the same), or hand them on anyway.
+    virtual CellKinds kindsWanted() const { return kAllCellKinds; }
     virtual Flow endSheet(const SheetInfo&) { return Flow::Continue; }
     // A fault that the reader stepped over (one cell, or the rest of one
     // worksheet); reading goes on.
