@@ -1,5 +1,6 @@
 #include "search/cell_matcher.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "sorvanek/xls/cell.h"
@@ -25,6 +26,13 @@ bool onlyCharactersOf(std::string_view text, std::string_view alphabet) {
     return text.find_first_not_of(alphabet) == std::string_view::npos;
 }
 
+// A number of magnitude in [10^-4, 10^15) is written without an exponent,
+// its whole part in full: that of its magnitude, or one more where the
+// fraction rounds up to the next integer.
+constexpr double kPlainFrom = 1e-4;
+constexpr double kPlainBelow = 1e15;
+constexpr std::size_t kLongestWholeDigits = 15;
+
 // Shared strings are remembered by index up to this many; a workbook that
 // refers to more (far beyond real ones) has its later strings tested per cell.
 constexpr std::uint32_t kRememberedSharedStrings = std::uint32_t{1} << 24;
@@ -45,6 +53,7 @@ void CellMatcher::takeKeyword(const std::string& keyword) {
     integerCouldMatch_ = onlyCharactersOf(folded, kIntegerCharacters);
     booleanCouldMatch_ = onlyCharactersOf(folded, kBooleanCharacters);
     errorCouldMatch_ = onlyCharactersOf(folded, kErrorCharacters);
+    takeDecimalKeyword(folded);
     sharedAnswers_.clear();
 }
 
@@ -57,6 +66,34 @@ bool CellMatcher::kindCouldMatch(xls::CellKind kind) const {
         case xls::CellKind::Error: return errorCouldMatch_;
     }
     return true;
+}
+
+// A keyword of digits, a point and digits ("7306.25") is found in a number
+// written without an exponent only at its point: the digits before it must
+// end the number's whole part.
+void CellMatcher::takeDecimalKeyword(const std::string& folded) {
+    wholeModulus_ = 0;
+    const std::size_t point = folded.find('.');
+    if (point == std::string::npos || point == 0 || point > kLongestWholeDigits) return;
+    if (!onlyCharactersOf(std::string_view(folded).substr(0, point), "0123456789")) return;
+    if (!onlyCharactersOf(std::string_view(folded).substr(point + 1), "0123456789")) return;
+    std::uint64_t modulus = 1;
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < point; ++i) {
+        modulus *= 10;
+        tail = tail * 10 + static_cast<std::uint64_t>(folded[i] - '0');
+    }
+    wholeModulus_ = modulus;
+    wholeTail_ = tail;
+}
+
+// False only where the text of `value` cannot hold the decimal keyword.
+bool CellMatcher::wholePartCouldMatch(double value) const {
+    if (wholeModulus_ == 0) return true;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= kPlainFrom && magnitude < kPlainBelow)) return true;
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    return whole % wholeModulus_ == wholeTail_ || (whole + 1) % wholeModulus_ == wholeTail_;
 }
 
 xls::CellKinds CellMatcher::kindsThatCouldMatch() const {
@@ -96,6 +133,11 @@ bool CellMatcher::matches(const xls::Cell& cell) {
     // "e") can be in a date cell's text only where the serial names no date
     // and is written as a number.
     if (cell.kind == xls::CellKind::Date && !calendarDateCouldMatch_ && xls::namesDate(cell.number, cell.date1904)) {
+        return false;
+    }
+    // A decimal keyword has a point, which no calendar date's text holds: a
+    // date cell that comes this far is written as a number too.
+    if ((cell.kind == xls::CellKind::Number || cell.kind == xls::CellKind::Date) && !wholePartCouldMatch(cell.number)) {
         return false;
     }
     text_.clear();

@@ -47,6 +47,8 @@ private:
     void takeKeyword(const std::string& keyword);
     bool kindCouldMatch(xls::CellKind kind) const;
     bool sharedStringMatches(const xls::Cell& cell);
+    void takeDecimalKeyword(const std::string& folded);
+    bool wholePartCouldMatch(double value) const;
 
     text::FoldedNeedle keyword_;
     bool keywordFollowed_ = false;
@@ -57,6 +59,8 @@ private:
     bool integerCouldMatch_ = true;
     bool booleanCouldMatch_ = true;
     bool errorCouldMatch_ = true;
+    std::uint64_t wholeModulus_ = 0;  // 10^digits before the point of a decimal keyword; 0 for another keyword
+    std::uint64_t wholeTail_ = 0;     // those digits as a number
     std::vector<Answer> sharedAnswers_;  // by shared-string index
     std::string text_;
 };

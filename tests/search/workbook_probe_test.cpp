@@ -313,7 +313,8 @@ void expectEveryPartMatches(const xls::Cell& cell) {
 TEST(CellMatcher, ValueTextsOfEveryKindAreLookedInto) {
     std::vector<xls::Cell> cells;
     for (const double number : {0.0, -7.0, 3.14159, 1e20, -1.5e-7, 1e308, std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(), std::nan("")}) {
+                                -std::numeric_limits<double>::infinity(), std::nan(""), -7306.25, 1234567.0625,
+                                0.000123, 99999.9999999999, 99999.99999999999, 12345678901234.5, 9.87654321e-5}) {
         xls::Cell cell;
         cell.kind = xls::CellKind::Number;
         cell.number = number;
