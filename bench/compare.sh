@@ -16,7 +16,8 @@
 #   BENCH_RUNS       timed runs of sorvanek-find, grep and cat     10
 #   BENCH_SLOW_RUNS  timed runs of the xlrd script and xls2csv     3 (0: leave them out)
 #   BENCH_COLD_RUNS  timed runs of each cold-cache command         3
-#   BENCH_BEFORE     another sorvanek-find to time beside this one (the build before a change), as "before"
+#   BENCH_BEFORE     another sorvanek-find to time beside this one (the build before a change), as "before",
+#                    with all workers and with -j 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -92,7 +93,10 @@ while IFS=$'\t' read -r key keyword; do
   kw=$(sq "$keyword")
   add fast sorvanek-find "$key" "$corpus" "$(sq "$finder") -r -- $kw $(sq "$corpus")"
   add fast "sorvanek-find -j 1" "$key" "$corpus" "$(sq "$finder") -j 1 -r -- $kw $(sq "$corpus")"
-  if [ -n "$before" ]; then add fast "before" "$key" "$corpus" "$(sq "$before") -r -- $kw $(sq "$corpus")"; fi
+  if [ -n "$before" ]; then
+    add fast "before" "$key" "$corpus" "$(sq "$before") -r -- $kw $(sq "$corpus")"
+    add fast "before -j 1" "$key" "$corpus" "$(sq "$before") -j 1 -r -- $kw $(sq "$corpus")"
+  fi
   add fast ripgrep "$key" "$corpus" "$(rg_command "$kw" "$corpus")"
   add fast grep "$key" "$corpus" \
     "LC_ALL=C grep -r -l -i -F --include='*.[xX][lL][sS]' -e $kw $(sq "$corpus")"

@@ -112,18 +112,19 @@ def main():
         for line in details:
             print("- " + line)
     print()
-    print("| keyword | sorvanek-find / ripgrep | -j 1 / before | sorvanek-find / grep | xlrd / sorvanek-find "
-          "| xls2csv / sorvanek-find | 2x corpus / 1x | 2x / 1x, CPU |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("| keyword | sorvanek-find / ripgrep | sorvanek-find / before | -j 1 / before -j 1 | sorvanek-find / grep "
+          "| xlrd / sorvanek-find | xls2csv / sorvanek-find | 2x corpus / 1x | 2x / 1x, CPU |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     keywords = []
     for run in runs:
         if run["tool"] == "sorvanek-find" and run["keyword"] not in keywords:
             keywords.append(run["keyword"])
     for keyword in keywords:
         own = median_of.get(("sorvanek-find", keyword))
-        print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        print("| %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             keyword, ratio(own, median_of.get(("ripgrep", keyword))),
-            ratio(median_of.get(("sorvanek-find -j 1", keyword)), median_of.get(("before", keyword))),
+            ratio(own, median_of.get(("before", keyword))),
+            ratio(median_of.get(("sorvanek-find -j 1", keyword)), median_of.get(("before -j 1", keyword))),
             ratio(own, median_of.get(("grep", keyword))),
             ratio(median_of.get(("xlrd", keyword)), own), ratio(median_of.get(("xls2csv|grep", keyword)), own),
             ratio(median_of.get(("sorvanek-find 2x", keyword)), own),

@@ -1,5 +1,7 @@
 #include "search/file_system_windows.h"
 
+#include <winternl.h>
+
 #include "search/loaded_file.h"
 #include "text/wide_text_windows.h"
 #include "sorvanek/xls/system_error_windows.h"
@@ -124,11 +126,38 @@ std::optional<Attributes> WindowsFileSystem::attributes(const std::string& path)
 
 namespace {
 
+// FILE_INTERNAL_INFORMATION of the native API: the file index alone.
+struct FileIndex {
+    LARGE_INTEGER indexNumber;
+};
+
+// The directory part of `path` (up to its last separator), without the
+// separators that end it, as the identity of a directory is asked for.
+std::wstring directoryOf(const std::wstring& path) {
+    std::size_t end = path.find_last_of(L"\\/");
+    if (end == std::wstring::npos) return {};
+    while (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
+    return path.substr(0, end);
+}
+
+std::wstring withoutEndingSeparators(std::wstring path) {
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path;
+}
+
+}  // namespace
+
 // Opening the entry itself (backup semantics allow that for a directory,
 // and links are followed) gives the volume and the file index that identify
 // it. Only an entry on a disk of the kind asked for is opened, and for its
 // attributes only.
-std::optional<EntryIdentity> identityOf(const std::string& path, bool directory) {
+//
+// An entry that is no link lies on the volume of the directory that lists
+// it, so when that directory's identity was asked for a short while ago,
+// only the entry's index is asked for: GetFileInformationByHandle asks for the volume each
+// time too, which Wine answers through its mount manager, a round trip of
+// three processes that cost more than reading the workbook.
+std::optional<EntryIdentity> WindowsFileSystem::identityOf(const std::string& path, bool directory) {
     const std::wstring wide = xls::widePath(path);
     if (!xls::namesDiskEntry(wide)) return std::nullopt;
     const DWORD stored = GetFileAttributesW(wide.c_str());
@@ -137,14 +166,42 @@ std::optional<EntryIdentity> identityOf(const std::string& path, bool directory)
     Handle entry(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
     if (entry.get() == INVALID_HANDLE_VALUE || GetFileType(entry.get()) != FILE_TYPE_DISK) return std::nullopt;
+
+    // A link (or a folder a volume is mounted on) may lead to another volume.
+    const bool link = (stored & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!link) {
+        if (const std::optional<DWORD> volume = volumeOfDirectory(directoryOf(withoutEndingSeparators(wide)))) {
+            IO_STATUS_BLOCK status{};
+            FileIndex internal{};
+            if (NtQueryInformationFile(entry.get(), &status, &internal, sizeof internal, FileInternalInformation) >= 0) {
+                if (directory) rememberVolume(withoutEndingSeparators(wide), *volume);
+                return EntryIdentity{*volume, static_cast<std::uint64_t>(internal.indexNumber.QuadPart)};
+            }
+        }
+    }
+
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
     if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return std::nullopt;
     const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    if (directory) rememberVolume(withoutEndingSeparators(wide), info.dwVolumeSerialNumber);
     return EntryIdentity{info.dwVolumeSerialNumber, index};
 }
 
-}  // namespace
+std::optional<DWORD> WindowsFileSystem::volumeOfDirectory(const std::wstring& directory) {
+    if (directory.empty()) return std::nullopt;
+    const std::lock_guard lock(volumesLock_);
+    for (const DirectoryVolume& known : volumes_) {
+        if (known.directory == directory) return known.volume;
+    }
+    return std::nullopt;
+}
+
+void WindowsFileSystem::rememberVolume(std::wstring directory, DWORD volume) {
+    const std::lock_guard lock(volumesLock_);
+    volumes_[nextVolume_] = DirectoryVolume{std::move(directory), volume};
+    nextVolume_ = (nextVolume_ + 1) % volumes_.size();
+}
 
 std::optional<EntryIdentity> WindowsFileSystem::directoryIdentity(const std::string& path) {
     return identityOf(path, true);

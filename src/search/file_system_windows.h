@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <mutex>
+#include <string>
+
 #include "search/file_system.h"
 
 namespace sorvanek::search {
@@ -30,9 +34,24 @@ public:
 
 private:
     void closeListing();
+    std::optional<EntryIdentity> identityOf(const std::string& path, bool directory);
+    std::optional<DWORD> volumeOfDirectory(const std::wstring& directory);
+    void rememberVolume(std::wstring directory, DWORD volume);
     // The name of the entry in `found_` when the selection rule lets it
     // through, else the next one that it does; empty at the listing's end.
     std::string selectFrom(bool haveEntry);
+
+    // The volumes of the directories whose identities were asked for last:
+    // the volume of each entry in them that is no link (a walk asks for the
+    // identities of a directory's entries soon after the directory's own,
+    // while the forecast ahead of it asks for others).
+    struct DirectoryVolume {
+        std::wstring directory;
+        DWORD volume = 0;
+    };
+    std::mutex volumesLock_;
+    std::array<DirectoryVolume, 64> volumes_{};
+    std::size_t nextVolume_ = 0;
 
     HANDLE listing_ = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW found_{};

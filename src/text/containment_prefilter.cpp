@@ -55,10 +55,11 @@ bool cannotStandForAnIdeograph(char32_t c) {
 }
 
 // Calls `each` with every character of `text`; false as soon as `each`
-// says so or a byte sequence is no UTF-8.
+// says so or a byte sequence is no UTF-8. `at` is then where that character
+// begins.
 template <typename Each>
-bool everyCharacter(std::string_view text, Each each) {
-    std::size_t at = 0;
+bool everyCharacter(std::string_view text, Each each, std::size_t& at) {
+    at = 0;
     while (at < text.size()) {
         char32_t c = 0;
         const std::size_t length = decodeUtf8(text, at, c);
@@ -66,6 +67,12 @@ bool everyCharacter(std::string_view text, Each each) {
         at += length;
     }
     return true;
+}
+
+template <typename Each>
+bool everyCharacter(std::string_view text, Each each) {
+    std::size_t at = 0;
+    return everyCharacter(text, each, at);
 }
 
 }  // namespace
@@ -98,11 +105,12 @@ void ContainmentPrefilter::setNeedle(std::string_view needle) {
 // Shift-And over the text: bit i of `reached` says that the needle's first
 // i + 1 characters end at the present character. A letter that may expand
 // stands for any 0 to kMostExpanded characters of the needle.
-bool ContainmentPrefilter::cannotContain(std::string_view text) {
+ContainmentPrefilter::Look ContainmentPrefilter::look(std::string_view text) {
     if (!asciiNeedle_.empty()) {
         const std::uint64_t last = std::uint64_t{1} << (asciiNeedle_.size() - 1);
         std::uint64_t reached = 0;
         bool found = false;
+        std::size_t stoppedAt = 0;
         const bool settled = everyCharacter(text, [&](char32_t c, std::string_view) {
             char lowered = 0;
             switch (roleOf(c, lowered)) {
@@ -125,14 +133,18 @@ bool ContainmentPrefilter::cannotContain(std::string_view text) {
             }
             found = found || (reached & last) != 0;
             return !found;
-        });
-        return settled && !found;
+        }, stoppedAt);
+        if (settled && !found) return Look{true, std::nullopt};
+        if (found) return Look{false, stoppedAt};
+        return Look{};
     }
     if (!anchor_.empty()) {
-        if (text.find(anchor_) != std::string_view::npos) return false;
-        return everyCharacter(text, [](char32_t c, std::string_view) { return cannotStandForAnIdeograph(c); });
+        const std::size_t anchor = text.find(anchor_);
+        if (anchor != std::string_view::npos) return Look{false, anchor};
+        return Look{everyCharacter(text, [](char32_t c, std::string_view) { return cannotStandForAnIdeograph(c); }),
+                    std::nullopt};
     }
-    return false;
+    return Look{};
 }
 
 }  // namespace sorvanek::text

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,22 @@ public:
     const std::string& needle() const { return needle_; }
 
     // True only when `text` cannot contain the needle.
-    bool cannotContain(std::string_view text);
+    bool cannotContain(std::string_view text) { return look(text).cannot; }
+
+    // Where in `text` (a byte offset) a match may be, for a text that it
+    // does not rule out: the last character of the first place where the
+    // needle's ASCII characters could end, or the first of its ideograph;
+    // nothing where it cannot tell. Only a place to look first: the match may
+    // lie elsewhere.
+    std::optional<std::size_t> placeToLook(std::string_view text) { return look(text).place; }
 
 private:
+    struct Look {
+        bool cannot = false;
+        std::optional<std::size_t> place;
+    };
+    Look look(std::string_view text);
+
     static constexpr std::size_t kLongestAsciiNeedle = 64;  // the bits of a position set
 
     std::string needle_;

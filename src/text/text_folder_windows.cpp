@@ -1,9 +1,13 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
+#include <string_view>
 
 #include "text/containment_prefilter.h"
 #include "text/text_folder.h"
+#include "text/utf8.h"
 #include "text/wide_text_windows.h"
 
 namespace sorvanek::text {
@@ -21,6 +25,45 @@ bool systemFinds(const std::wstring& needle, const std::wstring& text) {
                            needle.c_str(), static_cast<int>(needle.size()), nullptr, nullptr, nullptr, 0) >= 0;
 }
 
+// Wine's search takes time that grows with the square of the text (a cell
+// of 9,000 characters takes a second), so in a text longer than this a
+// match is looked for first in a stretch around the place the prefilter
+// points at.
+constexpr std::size_t kLongText = 1024;
+constexpr std::size_t kStretchMargin = 256;
+
+// A place to cut the text at: before an ASCII space or punctuation mark, a
+// CJK ideograph or a CJK comma or full stop. No locale joins one of those
+// with the character before it (as a contraction, or as a letter with a
+// combining mark after it), so a match inside the stretch between two such
+// cuts is a match in the whole text too. "-" and "'" are passed over by word
+// sorting and may stand inside a match: not a cut.
+bool isCutAt(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+        if (c == '-' || c == '\'') return false;
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return c == ' ' || c == '\t' || (byte > 0x20 && byte < 0x7F && !alphanumeric);
+    }
+    char32_t codePoint = 0;
+    if (decodeUtf8(text, at, codePoint) == 0) return false;
+    return (codePoint >= 0x4E00 && codePoint <= 0x9FFF) || codePoint == 0x3001 || codePoint == 0x3002 ||
+           codePoint == 0xFF0C;
+}
+
+// The stretch of `text` around `place` that reaches at least `before` bytes
+// before it and kStretchMargin after it, from cut to cut; empty when that
+// is the whole text.
+std::string_view stretchAround(std::string_view text, std::size_t place, std::size_t before) {
+    std::size_t begin = place > before ? place - before : 0;
+    while (begin > 0 && !isCutAt(text, begin)) --begin;
+    std::size_t end = std::min(text.size(), place + kStretchMargin);
+    while (end < text.size() && !isCutAt(text, end)) ++end;
+    if (begin == 0 && end == text.size()) return {};
+    return text.substr(begin, end - begin);
+}
+
 class WindowsTextFolder final : public TextFolder {
 public:
     void fold(std::string_view text, std::string& out) override;
@@ -35,6 +78,13 @@ public:
             assignWideFromUtf8(needle, wideNeedle_);
         }
         if (prefilter_.cannotContain(text)) return false;
+        if (text.size() > kLongText) {
+            if (const std::optional<std::size_t> place = prefilter_.placeToLook(text)) {
+                const std::string_view stretch = stretchAround(text, *place, 4 * needle.size() + kStretchMargin);
+                assignWideFromUtf8(stretch, wideText_);
+                if (!stretch.empty() && systemFinds(wideNeedle_, wideText_)) return true;
+            }
+        }
         assignWideFromUtf8(text, wideText_);
         return systemFinds(wideNeedle_, wideText_);
     }

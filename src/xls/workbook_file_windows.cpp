@@ -71,11 +71,14 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
     if (file.get() == INVALID_HANDLE_VALUE) return fromLastError();
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return cannotOpen("not a regular file");
 
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info)) return fromLastError();
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return cannotOpen("not a regular file");
+    // The standard information, not GetFileInformationByHandle: that asks
+    // for the volume too, which Wine answers through its mount manager, a
+    // round trip of three processes for every workbook.
+    FILE_STANDARD_INFO info{};
+    if (!GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info)) return fromLastError();
+    if (info.Directory || info.EndOfFile.QuadPart < 0) return cannotOpen("not a regular file");
 
-    const std::uint64_t fileSize = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    const auto fileSize = static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
     FileBytes bytes;
     if (fileSize == 0) return bytes;
     if constexpr (sizeof(std::size_t) < sizeof fileSize) {

@@ -68,6 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
         ContainmentCase{"CAF\xE9.XLS", "caf\xE9", Yes}, ContainmentCase{"caf\xE9", "é", No},
         ContainmentCase{"caf\xC3\xA9\xFF", "CAFÉ", Yes}, ContainmentCase{"\xE3\x81", "\xE3\x81", Yes}));
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Texts of thousands of characters, which the Windows build searches first
+// around the place its prefilter points at: the answer stays the one the
+// whole text gives, where that place is a false lead, where the match lies
+// far from it, and where a combining mark belongs to the match.
+const std::string kLatin = repeated("lorem ipsum, dolor (sit) amet; ", 80);
+const std::string kChinese = repeated("财务报表，库存盘点。", 200);
+
+INSTANTIATE_TEST_SUITE_P(
+    LongTexts, Containment,
+    ::testing::Values(ContainmentCase{kLatin + "Lieferant VENDRAMIN S.R.L." + kLatin, "vendramin", Yes},
+                      ContainmentCase{kLatin + "Vendrämin " + kLatin + "vendramin" + kLatin, "Vendramin", Yes},
+                      ContainmentCase{kLatin + "Vendrämin " + kLatin, "Vendramin", No},
+                      ContainmentCase{kLatin + "cafe\xCC\x81 " + kLatin, "CAFÉ", Yes},
+                      ContainmentCase{kChinese + "翡翠湾" + kChinese, "翡翠湾", Yes},
+                      ContainmentCase{kChinese + "翡翠 湾" + kChinese + "翡翠港" + kChinese, "翡翠湾", No},
+                      ContainmentCase{kChinese + "翡翠港" + kChinese + "翡翠湾" + kChinese, "翡翠湾", Yes}));
+
 TEST(FoldedNeedle, IsFoldedAgainOnlyWhenItsTextChanges) {
     FoldedNeedle needle;
     EXPECT_FALSE(needle.update(""));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +177,38 @@ TEST_F(WindowsTree, FileIdentityIsTheFileWhateverItsName) {
     EXPECT_NE(files.fileIdentity(tree.root() + "报表.xls"), plain);
     EXPECT_FALSE(files.fileIdentity(tree.root() + "folder.xls").has_value());
     EXPECT_FALSE(files.fileIdentity(tree.root() + "missing.xls").has_value());
+}
+
+// Once a directory's identity is known, its volume is taken for that of the
+// entries in it that are no links: the identities are the ones asked for
+// with nothing known.
+TEST_F(WindowsTree, IdentitiesAreTheSameWhetherTheirDirectoryWasSeenOrNot) {
+    const std::string hard = tree.root() + "子目录\\hard.xls";
+    ASSERT_TRUE(CreateHardLinkW(xls::widePath(hard).c_str(), xls::widePath(tree.root() + "plain.xls").c_str(), nullptr));
+    const std::vector<std::string> fileNames = {"plain.xls", "报表.xls", "子目录\\hard.xls"};
+    const std::vector<std::string> directories = {"子目录", "hidden-dir"};
+    std::vector<std::optional<EntryIdentity>> unseen;
+    for (const std::string& name : fileNames) {
+        WindowsFileSystem fresh;
+        unseen.push_back(fresh.fileIdentity(tree.root() + name));
+    }
+    for (const std::string& name : directories) {
+        WindowsFileSystem fresh;
+        unseen.push_back(fresh.directoryIdentity(tree.root() + name));
+    }
+    WindowsFileSystem walking;
+    ASSERT_TRUE(walking.directoryIdentity(tree.root()).has_value());
+    ASSERT_TRUE(walking.directoryIdentity(tree.root() + "子目录").has_value());
+    std::size_t i = 0;
+    for (const std::string& name : fileNames) {
+        ASSERT_TRUE(unseen[i].has_value()) << name;
+        EXPECT_EQ(walking.fileIdentity(tree.root() + name), unseen[i++]) << name;
+    }
+    for (const std::string& name : directories) {
+        ASSERT_TRUE(unseen[i].has_value()) << name;
+        EXPECT_EQ(walking.directoryIdentity(tree.root() + name), unseen[i++]) << name;
+    }
+    EXPECT_EQ(walking.fileIdentity(hard), walking.fileIdentity(tree.root() + "plain.xls"));
 }
 
 TEST_F(WindowsTree, ListingsThatCannotStartSayWhy) {
