@@ -93,6 +93,13 @@ public:
     // found under that path.
     virtual std::optional<Attributes> attributes(const std::string& path) = 0;
 
+    // The same for `path`, the entry that the listing in progress named
+    // last (on the listing's thread): a file system whose listing tells an
+    // entry's type answers from it without looking at the entry again. The
+    // type bits (directory, archive, system) and the hidden bit are the ones
+    // attributes() gives; the read-only bit may be missing.
+    virtual std::optional<Attributes> listedAttributes(const std::string& path) { return attributes(path); }
+
     // The identity of the directory that `path` leads to; nothing when it
     // leads to none or cannot be resolved.
     virtual std::optional<EntryIdentity> directoryIdentity(const std::string& path) = 0;

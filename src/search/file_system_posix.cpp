@@ -60,7 +60,7 @@ Attributes typeAttributes(mode_t mode) {
 // What the selection rule needs of an entry, from the directory entry's type
 // where it tells, otherwise by following the name (a link to a directory is
 // one). An entry that cannot be followed carries no type bit.
-Attributes listedAttributes(DIR* directory, const dirent& entry) {
+Attributes entryAttributes(DIR* directory, const dirent& entry) {
     const std::string_view name(entry.d_name);
     Attributes carried = isHiddenName(name) ? kHidden : 0;
     switch (entry.d_type) {
@@ -89,6 +89,8 @@ std::string PosixFileSystem::startListing(const std::string& directory, Attribut
     closeListing();
     listingFailure_.reset();
     requested_ = requested;
+    listingDirectory_ = directory;
+    lastName_.clear();
     {
         const std::lock_guard lock(handlesLock_);
         const int handle = handles_.open(directory);
@@ -112,8 +114,14 @@ std::string PosixFileSystem::nextEntry() {
         const dirent* entry = readdir(listing_);
         if (entry == nullptr) break;
         if (entry->d_name[0] == '\0') continue;
-        if (listingSelects(listedAttributes(listing_, *entry), requested_)) return entry->d_name;
+        const Attributes carried = entryAttributes(listing_, *entry);
+        if (listingSelects(carried, requested_)) {
+            lastName_ = entry->d_name;
+            lastAttributes_ = carried;
+            return lastName_;
+        }
     }
+    lastName_.clear();
     if (errno != 0) listingFailure_ = systemError(errno);
     closeListing();
     return {};
@@ -125,7 +133,7 @@ std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& directo
     if (listing == nullptr) return entries;
     while (const dirent* entry = readdir(listing)) {
         if (entry->d_name[0] == '\0') continue;
-        const Attributes carried = listedAttributes(listing, *entry);
+        const Attributes carried = entryAttributes(listing, *entry);
         if (listingSelects(carried, requested)) entries.push_back(ListedEntry{entry->d_name, carried});
     }
     closedir(listing);
@@ -151,6 +159,16 @@ std::optional<Attributes> PosixFileSystem::attributes(const std::string& path) {
     if (isHiddenName(split.name)) bits |= kHidden;
     if (::faccessat(directory, split.name.c_str(), W_OK, AT_EACCESS) != 0) bits |= kReadOnly;
     return bits;
+}
+
+// An entry whose type the listing could not tell (a link that leads
+// nowhere) is looked at again, so that it is missing as it is for
+// attributes().
+std::optional<Attributes> PosixFileSystem::listedAttributes(const std::string& path) {
+    const bool named = !lastName_.empty() && path.size() == listingDirectory_.size() + lastName_.size() &&
+                       path.starts_with(listingDirectory_) && path.ends_with(lastName_);
+    if (named && (lastAttributes_ & (kDirectory | kArchive | kSystem)) != 0) return lastAttributes_;
+    return attributes(path);
 }
 
 std::optional<EntryIdentity> PosixFileSystem::directoryIdentity(const std::string& path) {

@@ -31,6 +31,7 @@ public:
     std::optional<xls::Error> listingFailure() const override;
     std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
     std::optional<Attributes> attributes(const std::string& path) override;
+    std::optional<Attributes> listedAttributes(const std::string& path) override;
     std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
     std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
@@ -44,6 +45,9 @@ private:
 
     DIR* listing_ = nullptr;
     Attributes requested_ = 0;
+    std::string listingDirectory_;
+    std::string lastName_;           // of the entry the listing named last
+    Attributes lastAttributes_ = 0;  // as its directory entry told them
     std::optional<xls::Error> listingFailure_;
     std::mutex handlesLock_;
     DirectoryHandles handles_;

@@ -53,6 +53,8 @@ std::string WindowsFileSystem::startListing(const std::string& directory, Attrib
     closeListing();
     listingFailure_.reset();
     requested_ = requested;
+    listingDirectory_ = directory;
+    lastName_.clear();
     const std::wstring pattern = xls::widePath(directory + "*");
     if (!xls::namesDiskEntry(pattern)) {
         listingFailure_ = xls::makeError(xls::ErrorKind::CannotOpen, "not a directory on a disk");
@@ -86,13 +88,25 @@ std::string WindowsFileSystem::selectFrom(bool haveEntry) {
     // then fails.
     while (haveEntry) {
         if (found_.cFileName[0] != L'\0' && listingSelects(knownAttributes(found_.dwFileAttributes), requested_)) {
-            return text::utf8FromWide(found_.cFileName);
+            lastName_ = text::utf8FromWide(found_.cFileName);
+            return lastName_;
         }
         haveEntry = FindNextFileW(listing_, &found_) != 0;
     }
     if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) listingFailure_ = xls::systemError(error);
+    lastName_.clear();
     closeListing();
     return {};
+}
+
+// The listing carries the bits the system stores for the entry, the ones
+// GetFileAttributesW gives.
+std::optional<Attributes> WindowsFileSystem::listedAttributes(const std::string& path) {
+    if (!lastName_.empty() && path.size() == listingDirectory_.size() + lastName_.size() &&
+        path.starts_with(listingDirectory_) && path.ends_with(lastName_)) {
+        return knownAttributes(found_.dwFileAttributes);
+    }
+    return attributes(path);
 }
 
 std::vector<ListedEntry> WindowsFileSystem::listEntries(const std::string& directory, Attributes requested) {

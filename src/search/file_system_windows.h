@@ -27,6 +27,7 @@ public:
     std::optional<xls::Error> listingFailure() const override;
     std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
     std::optional<Attributes> attributes(const std::string& path) override;
+    std::optional<Attributes> listedAttributes(const std::string& path) override;
     std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
     std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
@@ -55,6 +56,8 @@ private:
 
     HANDLE listing_ = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW found_{};
+    std::string listingDirectory_;
+    std::string lastName_;  // of the entry in found_, the one the listing named last
     Attributes requested_ = 0;
     std::optional<xls::Error> listingFailure_;
 };

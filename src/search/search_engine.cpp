@@ -194,7 +194,7 @@ std::vector<std::string> SearchEngine::listForWalk(const std::string& directory)
     std::string name = files_.startListing(directory, kWalkSet);
     while (!name.empty() && !stopCheck()) {
         std::string path = directory + name;
-        const std::optional<Attributes> attributes = files_.attributes(path);
+        const std::optional<Attributes> attributes = files_.listedAttributes(path);
         if (!attributes || (*attributes & kDirectory) != 0) {
             if (name != "." && name != "..") gathered.push_back(std::move(path));
         } else if (isCandidate(name)) {

@@ -128,6 +128,30 @@ TEST_F(TempTree, FileTypesMapOntoAttributes) {
     for (const auto& c : cases) EXPECT_EQ(files.attributes(path(c.relative)), c.attributes) << c.relative;
 }
 
+// What the walk asks of each entry it lists: the listing's own answer where
+// it told the type, the same bits as attributes() but for read-only.
+TEST_F(TempTree, ListedEntriesCarryTheAttributesOfTheirType) {
+    for (const std::string& listedDirectory : {root + "/", path("sub") + "/"}) {
+        std::size_t listed = 0;
+        for (std::string name = files.startListing(listedDirectory, kReadOnly | kHidden | kSystem | kDirectory | kArchive);
+             !name.empty(); name = files.nextEntry()) {
+            const std::string entry = listedDirectory + name;
+            const std::optional<Attributes> expected = files.attributes(entry);
+            const std::optional<Attributes> listedBits = files.listedAttributes(entry);
+            ASSERT_EQ(listedBits.has_value(), expected.has_value()) << entry;
+            if (expected) {
+                EXPECT_EQ(*listedBits & ~kReadOnly, *expected & ~kReadOnly) << entry;
+            }
+            ++listed;
+        }
+        EXPECT_GT(listed, 3u) << listedDirectory;
+    }
+    // Any other path is looked at on the disk.
+    files.startListing(root + "/", kArchive);
+    EXPECT_EQ(files.listedAttributes(path("dir.xls")), kDirectory);
+    EXPECT_EQ(files.listedAttributes(path("missing.xls")), std::nullopt);
+}
+
 TEST_F(UnprivilegedTempTree, ReadOnlyIsWhatTheUserMayNotWrite) {
     EXPECT_EQ(files.attributes(path("top.xls")), kArchive);
     ASSERT_EQ(chmod(path("top.xls").c_str(), 0400), 0);
