@@ -57,12 +57,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         const qreal scale = w.window->devicePixelRatioF();
         QCOMPARE(scale, 1.5);
-        // What the server shows once the window has stopped painting.
+        // What the server shows once the window has stopped painting. It is
+        // painted at once first: on a machine under load the first paint may
+        // come later than two looks alike at the window still unpainted.
+        QCoreApplication::processEvents();
+        w.window->repaint();
         QImage shown;
-        for (int look = 0; look < 50; ++look) {
+        for (int look = 0, alike = 0; look < 100 && alike < 2; ++look) {
             QTest::qWait(100);
             const QImage now = w.window->screen()->grabWindow(w.window->winId()).toImage();
-            if (now == shown) break;
+            alike = now == shown ? alike + 1 : 0;
             shown = now;
         }
         const QWidget* control = w.control<QWidget>(qPrintable(name));
