@@ -17,14 +17,17 @@ namespace {
 class ProbeSink final : public xls::CellSink {
 public:
     ProbeSink(SearchWindow& window, CellMatcher& matcher, bool everyMatch, ProbeReport& report)
-        : window_(window), matcher_(matcher), everyMatch_(everyMatch), turns_(window.takesTurns()), report_(report) {}
+        : window_(window), matcher_(matcher), everyMatch_(everyMatch), turns_(window.takesTurns()), report_(report) {
+        // Without turns the keyword stays as it is: taken once, for the whole
+        // workbook.
+        if (!turns_) matcher_.followKeyword(window_);
+    }
 
     xls::Flow beginSheet(const xls::SheetInfo& sheet, const xls::UsedRange& range) override {
         sheetName_ = sheet.name;
         range_ = range;
         row_ = 0;
         col_ = 0;
-        if (!turns_) matcher_.followKeyword(window_);
         return xls::Flow::Continue;
     }
 

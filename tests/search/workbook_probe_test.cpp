@@ -234,8 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
 // the keyword cell by cell, and the reader leaves out the values that cannot
 // hold it. Every match and every fault stays as a live window sees them.
 TEST(ProbeWithoutTurns, FindsEveryMatchAndFaultThatALiveWindowFinds) {
-    const char* const fixtures[] = {"xlwt-basic.xls", "xlwt-1904.xls", "lo-biff8.xls", "gnumeric-biff7.xls",
-                                    "sst-index-out-of-range.xls", "out-of-order-rows.xls", "lo-xlsx.xls"};
+    const char* const fixtures[] = {"xlwt-basic.xls",     "xlwt-1904.xls",        "lo-biff8.xls",
+                                    "gnumeric-biff7.xls", "sst-index-out-of-range.xls", "out-of-order-rows.xls",
+                                    "lo-xlsx.xls",        "lo-ods.xls",           "lo-xml2003.xls",
+                                    "lo-html.xls",        "lo-text.xls",          "gnumeric-csv.xls",
+                                    "mhtml-two-sheets.xls", "sheetjs-xlsx.xls",   "sheetjs-ods.xls"};
     // Text, numbers, dates, booleans, errors, and a keyword in nothing.
     const char* const keywords[] = {"e", "1", "3.5", "2024/", ":", "true", "#n/a", "#div", "no such text"};
     std::size_t matchesSeen = 0;
