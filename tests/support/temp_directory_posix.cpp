@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 namespace sorvanek::testing {
@@ -27,7 +28,9 @@ std::vector<std::string> clear(int directory) {
         if (name == "." || name == ".." || ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
-            ::fchmodat(directory, name.c_str(), 0700, 0);
+            // A directory left unreadable is made readable to be emptied; if
+            // that fails, its removal below says so.
+            std::ignore = ::fchmodat(directory, name.c_str(), 0700, 0);
             subdirectories.push_back(name);
         } else {
             ::unlinkat(directory, name.c_str(), 0);

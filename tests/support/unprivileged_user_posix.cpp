@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <tuple>
+
 namespace sorvanek::testing {
 
 namespace {
@@ -43,9 +45,9 @@ UnprivilegedUser::UnprivilegedUser() {
 UnprivilegedUser::~UnprivilegedUser() {
     // Each step undoes one that was taken; a failure leaves nothing better
     // to do than to go on, and the next test would report it.
-    if (userDropped_) static_cast<void>(::setresuid(uid_[0], uid_[1], uid_[2]));
-    if (groupDropped_) static_cast<void>(::setresgid(gid_[0], gid_[1], gid_[2]));
-    if (groupsDropped_) static_cast<void>(::setgroups(groups_.size(), groups_.data()));
+    if (userDropped_) std::ignore = ::setresuid(uid_[0], uid_[1], uid_[2]);
+    if (groupDropped_) std::ignore = ::setresgid(gid_[0], gid_[1], gid_[2]);
+    if (groupsDropped_) std::ignore = ::setgroups(groups_.size(), groups_.data());
 }
 
 }  // namespace sorvanek::testing

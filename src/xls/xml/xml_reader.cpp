@@ -272,9 +272,16 @@ XmlReader::Node XmlReader::readEndTag() {
     skipSpace();
     if (pos_ >= doc_.size() || doc_[pos_] != '>') return fail("a malformed end tag at " + std::to_string(pos_));
     ++pos_;
-    if (open_.empty() || open_.back() != name)
-        return fail("end tag </" + std::string(name) + "> does not close " +
-                    (open_.empty() ? std::string("any element") : "<" + std::string(open_.back()) + ">"));
+    if (open_.empty() || open_.back() != name) {
+        std::string what = "end tag </";
+        what.append(name).append("> does not close ");
+        if (open_.empty()) {
+            what += "any element";
+        } else {
+            what.append("<").append(open_.back()).append(">");
+        }
+        return fail(what);
+    }
     name_ = name;
     localName_ = localPart(name);
     selfClosing_ = false;
