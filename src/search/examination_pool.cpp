@@ -1,6 +1,8 @@
 #include "search/examination_pool.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 #include "search/candidate_forecast.h"
@@ -63,7 +65,8 @@ struct ExaminationPool::Job {
     bool everyMatch = false;
 };
 
-ExaminationPool::ExaminationPool(FileSystem& files, unsigned workers) : files_(files) {
+ExaminationPool::ExaminationPool(FileSystem& files, unsigned workers, std::size_t bytesInFlight)
+    : files_(files), bound_(bytesInFlight) {
     forecast_ = std::thread([this] { forecastLoop(); });
     workers_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { workerLoop(); });
@@ -77,6 +80,7 @@ ExaminationPool::~ExaminationPool() {
     }
     work_.notify_all();
     room_.notify_all();
+    roomForLoad_.notify_all();
     forecast_.join();
     for (std::thread& worker : workers_) worker.join();
 }
@@ -86,6 +90,7 @@ void ExaminationPool::dropAhead() {
     ++rootGeneration_;
     rootPending_ = false;
     for (const std::shared_ptr<Job>& job : ahead_) job->state = Job::State::Dropped;
+    if (waitingForRoom_ > 0) roomForLoad_.notify_all();
     ahead_.clear();
     toStart_.clear();
     takenBeforeForeseen_.clear();
@@ -173,6 +178,7 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
     if (job->state == Job::State::Queued) work_.notify_one();
+    if (job->state == Job::State::Running && waitingForRoom_ > 0) roomForLoad_.notify_all();
     for (;;) {
         if (job->state == Job::State::Answered) {
             if (job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
@@ -195,15 +201,16 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
 std::shared_ptr<ExaminationPool::Job> ExaminationPool::nextToStart() {
     while (!toStart_.empty() && toStart_.front()->state != Job::State::Queued) toStart_.pop_front();
     if (toStart_.empty()) return nullptr;
-    if (bytesInFlight_.load(std::memory_order_relaxed) >= kBytesInFlight && toStart_.front() != awaited_) return nullptr;
+    if (bytesInFlight_ >= bound_ && toStart_.front() != awaited_) return nullptr;
     std::shared_ptr<Job> job = std::move(toStart_.front());
     toStart_.pop_front();
     return job;
 }
 
-// The lock is held only to take a job and to hand in its finding: the load
-// and the probe run outside it, and so, unless the inputs moved meanwhile,
-// does the look at the inputs after the load.
+// The lock is held only to take a job, to admit its load and to hand in its
+// finding: the file's size, the load and the probe are had outside it, and
+// so, unless the inputs moved meanwhile, is the look at the inputs after the
+// load.
 void ExaminationPool::workerLoop() {
     ProbeWindow window;
     CellMatcher matcher;
@@ -213,14 +220,31 @@ void ExaminationPool::workerLoop() {
         work_.wait(lock, [&] { return shuttingDown_ || (job = nextToStart()) != nullptr; });
         if (shuttingDown_) return;
         job->state = Job::State::Running;
-        std::uint64_t inputs = inputsRevision_.load(std::memory_order_relaxed);
+        lock.unlock();
+
+        // Weighed before it is read, so that the bytes in flight stay within
+        // the bound; a size that cannot be had weighs nothing.
+        const std::uint64_t size = files_.fileSize(job->path).value_or(0);
+        const std::size_t weight = static_cast<std::size_t>(std::min<std::uint64_t>(size, SIZE_MAX / 2));
+        lock.lock();
+        const auto admitted = [&] {
+            return shuttingDown_ || job->state != Job::State::Running || job == awaited_ || bytesInFlight_ == 0 ||
+                   bytesInFlight_ + weight <= bound_;
+        };
+        if (!admitted()) {
+            ++waitingForRoom_;
+            roomForLoad_.wait(lock, admitted);
+            --waitingForRoom_;
+        }
+        if (shuttingDown_) return;
+        if (job->state != Job::State::Running) continue;  // dropped meanwhile
+        bytesInFlight_ += weight;
+        const std::uint64_t inputs = inputsRevision_.load(std::memory_order_relaxed);
         window.setKey(keyword_);
         bool everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
         lock.unlock();
 
         xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(job->path);
-        const std::size_t size = contents ? contents.value()->bytes().size() : 0;
-        bytesInFlight_.fetch_add(size, std::memory_order_relaxed);
         // The keyword may have been edited while the file was read (a slow
         // share): the probe looks for the one of the moment.
         if (inputsRevision_.load(std::memory_order_acquire) != inputs) {
@@ -232,9 +256,10 @@ void ExaminationPool::workerLoop() {
 
         Examination found = examineWorkbook(job->path, contents, window, matcher, everyMatch);
         if (contents) contents.value().reset();
-        const std::size_t before = bytesInFlight_.fetch_sub(size, std::memory_order_relaxed);
 
         lock.lock();
+        const std::size_t before = bytesInFlight_;
+        bytesInFlight_ -= weight;
         if (job->state == Job::State::Running) {
             job->found = std::move(found);
             job->keyword = window.key();
@@ -242,7 +267,8 @@ void ExaminationPool::workerLoop() {
             job->state = Job::State::Answered;
             if (job == awaited_) answered_.notify_one();
         }
-        if (before >= kBytesInFlight && before - size < kBytesInFlight) work_.notify_all();
+        if (weight > 0 && waitingForRoom_ > 0) roomForLoad_.notify_all();
+        if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
     }
 }
 

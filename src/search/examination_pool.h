@@ -33,14 +33,17 @@ namespace sorvanek::search {
 // inside examination().
 //
 // Bounded: the forecast runs at most kMostAhead candidates (and one
-// directory's batch) ahead of the scan, and a worker starts a load only while the bytes loaded and not yet
-// let go stay under kBytesInFlight, unless the scan waits for that load.
+// directory's batch) ahead of the scan, and a worker starts a load only when
+// its file (weighed by its size) keeps the bytes loaded and not yet let go
+// within the bound, or nothing else is in flight, or the scan waits for that
+// load: at most the bound (or one workbook larger than it) plus the workbook
+// the scan waits for.
 class ExaminationPool {
 public:
     static constexpr std::size_t kMostAhead = 4096;
     static constexpr std::size_t kBytesInFlight = std::size_t{64} << 20;
 
-    ExaminationPool(FileSystem& files, unsigned workers);
+    ExaminationPool(FileSystem& files, unsigned workers, std::size_t bytesInFlight = kBytesInFlight);
     ExaminationPool(const ExaminationPool&) = delete;
     ExaminationPool& operator=(const ExaminationPool&) = delete;
     ~ExaminationPool();  // waits for the loads and probes under way
@@ -77,6 +80,7 @@ private:
     std::condition_variable work_;      // workers: a job to start, or bytes let go
     std::condition_variable room_;      // the forecast: a new root, or room ahead
     std::condition_variable answered_;  // the scan: a probe has answered
+    std::condition_variable roomForLoad_;  // a worker with a job too heavy for now: bytes let go, or awaited
     bool shuttingDown_ = false;
 
     std::deque<std::shared_ptr<Job>> ahead_;    // foreseen and not yet taken, in the scan's order
@@ -92,7 +96,9 @@ private:
     bool everyMatch_ = false;
     std::string nameFilter_;
     std::atomic<std::uint64_t> inputsRevision_{0};  // moves whenever keyword_ or everyMatch_ does
-    std::atomic<std::size_t> bytesInFlight_{0};
+    const std::size_t bound_;
+    std::size_t bytesInFlight_ = 0;  // of the loads admitted and not yet let go
+    std::size_t waitingForRoom_ = 0;
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

@@ -113,6 +113,11 @@ public:
     // names: byte for byte where names are case-sensitive.
     virtual bool isWithin(const std::string& path, const std::string& directory) const = 0;
 
+    // The size in bytes of the file at `path` as it stands, for a worker to
+    // weigh a load before it starts it; nothing where it cannot be told
+    // cheaply (the load then goes ahead unweighed).
+    virtual std::optional<std::uint64_t> fileSize(const std::string&) { return std::nullopt; }
+
     // The bytes of the regular file at `path`, or why they cannot be had.
     // Nothing but a regular file is opened: the type is looked at before the
     // open and again on the open file, so a FIFO, device or socket is never

@@ -187,6 +187,14 @@ bool PosixFileSystem::isWithin(const std::string& path, const std::string& direc
     return std::string_view(path).starts_with(directory);
 }
 
+// By the path, as loadFile() opens it, when the system can resolve it.
+std::optional<std::uint64_t> PosixFileSystem::fileSize(const std::string& path) {
+    struct stat info {};
+    const bool known = path.size() < PATH_MAX ? ::stat(path.c_str(), &info) == 0 : status(path, info);
+    if (!known || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::string& path) {
     // A path short enough for the system is resolved by it: the kept handles
     // follow one walk at a time, and workers loading in parallel would take

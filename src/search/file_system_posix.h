@@ -32,6 +32,7 @@ public:
     std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
     std::optional<Attributes> attributes(const std::string& path) override;
     std::optional<Attributes> listedAttributes(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
     std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;

@@ -233,6 +233,16 @@ bool WindowsFileSystem::isWithin(const std::string& path, const std::string& dir
     return CompareStringOrdinal(widePath.c_str(), length, wideDirectory.c_str(), length, TRUE) == CSTR_EQUAL;
 }
 
+// From the directory entry, without opening the file.
+std::optional<std::uint64_t> WindowsFileSystem::fileSize(const std::string& path) {
+    const std::wstring wide = xls::widePath(path);
+    if (!xls::namesDiskEntry(wide)) return std::nullopt;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return std::nullopt;
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
 xls::Result<std::unique_ptr<FileContents>> WindowsFileSystem::loadFile(const std::string& path) {
     return loadFileContents(path);
 }

@@ -37,9 +37,13 @@ std::string withSeparator(std::string path) {
 
 }  // namespace
 
-SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs) : window_(window), files_(files) {
+SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs, std::size_t bytesInFlight)
+    : window_(window), files_(files) {
     tuneAllocator();
-    if (jobs > 1) pool_ = std::make_unique<ExaminationPool>(files, jobs);
+    if (jobs > 1) {
+        pool_ = std::make_unique<ExaminationPool>(files, jobs,
+                                                  bytesInFlight > 0 ? bytesInFlight : ExaminationPool::kBytesInFlight);
+    }
 }
 
 SearchEngine::~SearchEngine() = default;

@@ -33,7 +33,9 @@ class ExaminationPool;
 // waits for a finding rather than from inside the probe.
 class SearchEngine {
 public:
-    SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs = 1);
+    // `bytesInFlight` bounds what the workers hold loaded at once (see
+    // ExaminationPool); 0 for the pool's own bound.
+    SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs = 1, std::size_t bytesInFlight = 0);
     ~SearchEngine();
 
     void find();  // Find pressed: one whole search run

@@ -249,12 +249,26 @@ bool MemoryFileSystem::isWithin(const std::string& path, const std::string& dire
     return path.starts_with(directory);
 }
 
+std::optional<std::uint64_t> MemoryFileSystem::fileSize(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    called();
+    const Node* node = find(path);
+    if (node == nullptr || (node->attributes & kDirectory) != 0) return std::nullopt;
+    return node->contents.size();
+}
+
+std::size_t MemoryFileSystem::mostHeldAtOnce() {
+    const std::lock_guard lock(mutex_);
+    return mostHeld_;
+}
+
 xls::Result<std::unique_ptr<FileContents>> MemoryFileSystem::loadFile(const std::string& path) {
     std::unique_lock lock(mutex_);
     called();
     filesLoaded.push_back(path);
     if (holding_ && (holdingOnly_.empty() || holdingOnly_ == path) && !letThrough_.contains(path)) {
         const auto heldAt = held_.insert(path);
+        mostHeld_ = std::max(mostHeld_, held_.size());
         changed_.notify_all();
         changed_.wait(lock, [&] { return !holding_ || letThrough_.contains(path); });
         held_.erase(heldAt);

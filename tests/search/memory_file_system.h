@@ -50,6 +50,8 @@ public:
     // What the members below hold, read safely while other threads load.
     std::vector<std::string> startedListings();
     std::size_t loadsOf(const std::string& path);
+    // The most loads that ever waited at the gate at once.
+    std::size_t mostHeldAtOnce();
 
     std::vector<std::string> listingsStarted;  // the directory paths, in order (whole listings not counted)
     std::vector<std::string> filesLoaded;      // in the order the loads began
@@ -66,6 +68,7 @@ public:
     std::optional<EntryIdentity> directoryIdentity(const std::string& path) override;
     std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
 
 private:
@@ -92,6 +95,7 @@ private:
     std::string holdingOnly_;  // empty: every path
     std::set<std::string> letThrough_;
     std::multiset<std::string> held_;
+    std::size_t mostHeld_ = 0;
     std::multiset<std::string> released_;
 
     std::map<std::string, Node> nodes_;  // by resolved path, without a trailing separator

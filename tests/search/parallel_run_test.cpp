@@ -264,6 +264,46 @@ TEST_F(LoadsInAChosenOrder, EachWorkbookIsReadOnceWhenNothingChanges) {
     for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 2u);
 }
 
+// The workers weigh each file before they read it: with room for two of
+// four workbooks of one size, no more than two loads are ever under way at
+// once, however many workers there are, and the run does what it does with
+// one job.
+TEST(BytesInFlight, LoadsWaitForRoomBeforeTheyStart) {
+    const auto plant = [](MemoryFileSystem& files) {
+        files.addDirectory("/t");
+        files.addDirectory("/t/sub");
+        for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) {
+            files.addFile(path, matchAfterThreeYields());
+        }
+    };
+    MemoryFileSystem oneJobFiles;
+    plant(oneJobFiles);
+    ScriptedWindow oneJobWindow;
+    setUpWindow(oneJobWindow);
+    SearchEngine(oneJobWindow, oneJobFiles).find();
+
+    MemoryFileSystem files;
+    plant(files);
+    ScriptedWindow window;
+    setUpWindow(window);
+    SearchEngine engine(window, files, 4, 2 * matchAfterThreeYields().size());
+    files.holdLoads();
+    bool stepTaken = false;
+    window.everyYield = [&](ScriptedWindow& w) {
+        if (stepTaken || !examining(w, "/t/a.xls")) return;
+        stepTaken = true;
+        ASSERT_TRUE(files.awaitHeldLoads(2));
+        files.openGate();
+    };
+
+    engine.find();
+
+    EXPECT_TRUE(stepTaken);
+    EXPECT_EQ(files.mostHeldAtOnce(), 2u);
+    EXPECT_EQ(window.logWithoutYields(), oneJobWindow.logWithoutYields());
+    for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 1u);
+}
+
 TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
     files.holdLoads();
     whileWaitingForA([&] {
