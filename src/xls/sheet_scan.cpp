@@ -5,8 +5,7 @@
 
 #include "xls/biff_opcodes.h"
 #include "xls/byte_cursor.h"
-#include "xls/record_reader.h"
-#include "xls/workbook_globals.h"
+#include "xls/sheet_records.h"
 
 namespace sorvanek::xls {
 
@@ -45,17 +44,15 @@ bool cellSpan(const Record& record, CellSpan& span) {
 
 SheetScan scanSheet(std::span<const std::uint8_t> stream, std::size_t bodyStart, int biffVersion) {
     SheetScan scan;
-    RecordReader records(stream, bodyStart);
+    SheetRecords records(stream, bodyStart);
     std::uint32_t firstRow = UINT32_MAX, lastRow = 0, firstCol = UINT32_MAX, lastCol = 0;
     std::uint64_t previousEnd = 0;  // (row, column) key just after the last cell seen
     bool any = false;
-    std::size_t depth = 0;  // inside an embedded substream (a chart on the sheet)
     Record record;
     CellSpan span;
     // Cells first: nearly every record of a sheet is one.
     while (records.next(record)) {
         if (cellSpan(record, span)) {
-            if (depth > 0) continue;
             any = true;
             ++scan.cellRecords;
             firstRow = std::min(firstRow, span.row);
@@ -65,18 +62,11 @@ SheetScan scanSheet(std::span<const std::uint8_t> stream, std::size_t bodyStart,
             const std::uint64_t key = (std::uint64_t{span.row} << 32) | span.firstCol;
             if (key < previousEnd) scan.inOrder = false;
             previousEnd = ((std::uint64_t{span.row} << 32) | span.lastCol) + 1;
-        } else if (isBofOpcode(record.opcode)) {
-            ++depth;
-        } else if (record.opcode == opcode::kEof) {
-            if (depth == 0) {
-                scan.complete = true;
-                break;
-            }
-            --depth;
-        } else if (record.opcode == opcode::kWsBool && depth == 0 && biffVersion >= 5 && !record.body.empty()) {
+        } else if (record.opcode == opcode::kWsBool && biffVersion >= 5 && !record.body.empty()) {
             scan.dialog = (record.body[0] & kDialogSheet) != 0;
         }
     }
+    scan.complete = records.endedAtEof();
     scan.end = records.position();
     if (any) {
         scan.range.firstRow = firstRow;

@@ -6,8 +6,8 @@
 #include "xls/biff_opcodes.h"
 #include "xls/byte_cursor.h"
 #include "xls/record_reader.h"
+#include "xls/sheet_records.h"
 #include "xls/sheet_scan.h"
-#include "xls/workbook_globals.h"
 
 namespace sorvanek::xls {
 
@@ -38,20 +38,12 @@ std::vector<Place> gatherPlaces(std::span<const std::uint8_t> stream, std::size_
                                 CellDecoder& decoder, CellSink& cells) {
     std::vector<Place> places;
     places.reserve(cellRecords);
-    RecordReader records(stream, bodyStart);
-    std::size_t depth = 0;
+    SheetRecords records(stream, bodyStart);
     std::uint16_t biff2Xf = 0;
     Record record;
     CellSpan span;
     while (records.next(record)) {
-        if (isBofOpcode(record.opcode)) {
-            ++depth;
-        } else if (record.opcode == opcode::kEof) {
-            if (depth == 0) break;
-            --depth;
-        } else if (depth > 0) {
-            continue;
-        } else if (cellSpan(record, span)) {
+        if (cellSpan(record, span)) {
             if (places.size() == cellRecords) break;  // never more than the scan counted
             places.push_back({record.offset, static_cast<std::uint16_t>(span.row),
                               static_cast<std::uint16_t>(span.firstCol), static_cast<std::uint16_t>(span.lastCol),
@@ -59,7 +51,7 @@ std::vector<Place> gatherPlaces(std::span<const std::uint8_t> stream, std::size_
         } else if (record.opcode == opcode::kIxfe2) {
             if (record.body.size() >= 2) biff2Xf = loadLE16(record.body.data());
         } else {
-            decoder.onRecord(record, records, cells);
+            decoder.onRecord(record, records.records(), cells);
         }
     }
     return places;

@@ -5,6 +5,7 @@
 #include "xls/biff_opcodes.h"
 #include "xls/cell_decoder.h"
 #include "xls/record_context.h"
+#include "xls/sheet_records.h"
 #include "xls/sheet_scan.h"
 #include "xls/sorted_cell_records.h"
 
@@ -16,20 +17,13 @@ void sheetFault(CellSink& sink, const std::string& where, const std::string& wha
     sink.fault(makeError(ErrorKind::Damaged, where + ": " + what));
 }
 
-// Hands the records of the sheet's own substream (not those of a chart
-// embedded in it) to the decoder, up to its EOF.
-Flow decodeCells(RecordReader& records, CellDecoder& decoder, CellSink& cells) {
-    std::size_t depth = 0;
+// Hands the records of the sheet's own substream to the decoder, up to its
+// EOF.
+Flow decodeCells(std::span<const std::uint8_t> stream, std::size_t bodyStart, CellDecoder& decoder, CellSink& cells) {
+    SheetRecords records(stream, bodyStart);
     Record record;
     while (records.next(record)) {
-        if (isBofOpcode(record.opcode)) {
-            ++depth;
-        } else if (record.opcode == opcode::kEof) {
-            if (depth == 0) break;
-            --depth;
-        } else if (depth == 0 && decoder.onRecord(record, records, cells) == Flow::Stop) {
-            return Flow::Stop;
-        }
+        if (decoder.onRecord(record, records.records(), cells) == Flow::Stop) return Flow::Stop;
     }
     decoder.finish();
     return Flow::Continue;
@@ -71,7 +65,7 @@ SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset
     CellDecoder decoder(globals, where, sink);
     decoder.handOnOnly(sink.kindsWanted());
     if (scan.inOrder) {
-        if (decodeCells(records, decoder, sink) == Flow::Stop) return read;
+        if (decodeCells(stream, bodyStart, decoder, sink) == Flow::Stop) return read;
     } else if (decodeInCellOrder(stream, bodyStart, scan.cellRecords, decoder, sink) == Flow::Stop) {
         return read;
     }
