@@ -17,6 +17,12 @@ inline void lowerAsciiInPlace(std::string& text) {
     for (char& c : text) c = lowerAscii(c);
 }
 
+inline std::string loweredAscii(std::string_view text) {
+    std::string lowered(text);
+    lowerAsciiInPlace(lowered);
+    return lowered;
+}
+
 inline bool isAscii(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;

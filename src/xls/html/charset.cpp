@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::size_t kDeclarationSearch = 4096;
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    text::lowerAsciiInPlace(out);
-    return out;
-}
-
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }
@@ -37,7 +31,7 @@ std::string valueAfter(const std::string& head, std::size_t at) {
 }  // namespace
 
 std::optional<std::uint16_t> codePageOfLabel(std::string_view label) {
-    const std::string l = lowered(label);
+    const std::string l = text::loweredAscii(label);
     static constexpr struct {
         std::string_view label;
         std::uint16_t codePage;
@@ -76,7 +70,7 @@ std::optional<std::uint16_t> declaredCodePage(std::span<const std::uint8_t> docu
     if (startsWith(document, "\xFF\xFE")) return kUtf16LeCodePage;
     if (startsWith(document, "\xFE\xFF")) return kUtf16BeCodePage;
     const auto head = document.first(std::min(document.size(), kDeclarationSearch));
-    const std::string text = lowered({reinterpret_cast<const char*>(head.data()), head.size()});
+    const std::string text = text::loweredAscii({reinterpret_cast<const char*>(head.data()), head.size()});
     // An XML declaration comes first or not at all.
     std::size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' || text[start] == '\n'))

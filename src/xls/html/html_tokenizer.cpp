@@ -57,12 +57,6 @@ constexpr std::array<char32_t, 32> kC1AsWindows1252 = {
     0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    text::lowerAsciiInPlace(out);
-    return out;
-}
-
 }  // namespace
 
 void appendDecodedHtmlText(std::string_view raw, std::string& out) {
@@ -159,7 +153,7 @@ HtmlTokenizer::Token HtmlTokenizer::readTag() {
     pos_ += endTag ? 2 : 1;
     const std::size_t nameStart = pos_;
     while (pos_ < doc_.size() && !isSpace(doc_[pos_]) && doc_[pos_] != '/' && doc_[pos_] != '>') ++pos_;
-    name_ = lowered(doc_.substr(nameStart, pos_ - nameStart));
+    name_ = text::loweredAscii(doc_.substr(nameStart, pos_ - nameStart));
     attributeCount_ = 0;
     while (pos_ < doc_.size()) {
         while (pos_ < doc_.size() && (isSpace(doc_[pos_]) || doc_[pos_] == '/')) ++pos_;
@@ -195,7 +189,7 @@ HtmlTokenizer::Token HtmlTokenizer::readTag() {
         if (endTag || attributeCount_ >= kMaxAttributes) continue;
         if (attributes_.size() <= attributeCount_) attributes_.emplace_back();
         Attribute& a = attributes_[attributeCount_++];
-        a.name = lowered(attributeName);
+        a.name = text::loweredAscii(attributeName);
         a.value.clear();
         appendDecodedHtmlText(raw, a.value);
     }
@@ -216,7 +210,7 @@ void HtmlTokenizer::skipRawText(std::string_view tag) {
             pos_ = doc_.size();
             return;
         }
-        if (lowered(doc_.substr(lt, close.size())) == close) {
+        if (text::loweredAscii(doc_.substr(lt, close.size())) == close) {
             pos_ = lt;
             return;
         }

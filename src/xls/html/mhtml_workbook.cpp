@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxParts = 10000;
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    text::lowerAsciiInPlace(out);
-    return out;
-}
-
 struct Part {
     std::string location;  // Content-Location, as written
     std::string type;      // Content-Type, lower case
@@ -45,7 +39,7 @@ std::string headerValue(std::string_view headers, std::string_view name) {
         inValue = false;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
-        if (lowered(line.substr(0, colon)) != name) continue;
+        if (text::loweredAscii(line.substr(0, colon)) != name) continue;
         std::string_view v = line.substr(colon + 1);
         while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
         value = v;
@@ -56,7 +50,7 @@ std::string headerValue(std::string_view headers, std::string_view name) {
 
 // A parameter of a header value ("boundary", "charset"), quotes removed.
 std::string parameter(std::string_view value, std::string_view name) {
-    const std::string low = lowered(value);
+    const std::string low = text::loweredAscii(value);
     std::size_t at = low.find(std::string(name) + "=");
     if (at == std::string::npos) return {};
     at += name.size() + 1;
@@ -150,8 +144,8 @@ std::vector<Part> splitParts(std::string_view body, const std::string& boundary)
         std::string_view chunk = body.substr(start, (next == std::string_view::npos ? body.size() : next) - start);
         while (!chunk.empty() && (chunk.front() == '\r' || chunk.front() == '\n')) chunk.remove_prefix(1);
         const auto [headers, content] = splitHeaders(chunk);
-        parts.push_back({headerValue(headers, "content-location"), lowered(headerValue(headers, "content-type")),
-                         lowered(headerValue(headers, "content-transfer-encoding")), content});
+        parts.push_back({headerValue(headers, "content-location"), text::loweredAscii(headerValue(headers, "content-type")),
+                         text::loweredAscii(headerValue(headers, "content-transfer-encoding")), content});
         at = next;
     }
     return parts;
@@ -187,7 +181,7 @@ struct SheetSource {
 // <x:WorksheetSource HRef=".."/></x:ExcelWorksheet>.
 std::vector<SheetSource> listedSheets(std::string_view page) {
     std::vector<SheetSource> sheets;
-    const std::string low = lowered(page);
+    const std::string low = text::loweredAscii(page);
     std::size_t at = 0;
     while ((at = low.find("<x:excelworksheet>", at)) != std::string::npos && sheets.size() < kMaxParts) {
         const std::size_t end = low.find("</x:excelworksheet>", at);
@@ -240,7 +234,7 @@ const Part* partAt(const std::vector<Part>& parts, std::string_view href) {
 bool isMhtml(std::span<const std::uint8_t> file) {
     const std::string_view text(reinterpret_cast<const char*>(file.data()), std::min<std::size_t>(file.size(), 4096));
     const auto [headers, body] = splitHeaders(text);
-    const std::string type = lowered(headerValue(headers, "content-type"));
+    const std::string type = text::loweredAscii(headerValue(headers, "content-type"));
     return type.starts_with("multipart/related") && !parameter(type, "boundary").empty();
 }
 
