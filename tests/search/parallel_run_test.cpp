@@ -39,7 +39,6 @@ bool justExamined(const ScriptedWindow& window, const std::string& path) {
     return window.BlnCanClose && window.status == kExamining + platformPath(path);
 }
 
-// The tree of the run table of search_run_test.cpp.
 // The tree of the run table of search_run_test.cpp, every workbook one whose
 // probe gives the window turns before it finds the keyword.
 void plantTree(MemoryFileSystem& files) {
