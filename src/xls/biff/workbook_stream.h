@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "xls/compound_file.h"
+#include "xls/compound_file/compound_file.h"
 #include "sorvanek/xls/error.h"
 
 namespace sorvanek::xls {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "xls/workbook_globals.h"
+#include "xls/biff/workbook_globals.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {

@@ -1,4 +1,4 @@
-#include "xls/record_reader.h"
+#include "xls/biff/record_reader.h"
 
 namespace sorvanek::xls {
 

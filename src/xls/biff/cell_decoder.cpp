@@ -1,13 +1,13 @@
-#include "xls/cell_decoder.h"
+#include "xls/biff/cell_decoder.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <span>
 
-#include "xls/biff_opcodes.h"
-#include "xls/continued_record.h"
-#include "xls/record_context.h"
+#include "xls/biff/biff_opcodes.h"
+#include "xls/biff/continued_record.h"
+#include "xls/biff/record_context.h"
 
 namespace sorvanek::xls {
 

@@ -6,9 +6,9 @@
 
 #include "xls/byte_cursor.h"
 #include "sorvanek/xls/cell.h"
-#include "xls/continued_record.h"
-#include "xls/record_reader.h"
-#include "xls/workbook_globals.h"
+#include "xls/biff/continued_record.h"
+#include "xls/biff/record_reader.h"
+#include "xls/biff/workbook_globals.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "xls/crypto_primitives.h"
+#include "xls/decryption/crypto_primitives.h"
 
 namespace sorvanek::xls {
 

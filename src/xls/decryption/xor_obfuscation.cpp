@@ -1,4 +1,4 @@
-#include "xls/xor_obfuscation.h"
+#include "xls/decryption/xor_obfuscation.h"
 
 namespace sorvanek::xls {
 

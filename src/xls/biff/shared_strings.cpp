@@ -1,4 +1,4 @@
-#include "xls/shared_strings.h"
+#include "xls/biff/shared_strings.h"
 
 #include <algorithm>
 

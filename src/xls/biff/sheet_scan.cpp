@@ -1,11 +1,11 @@
-#include "xls/sheet_scan.h"
+#include "xls/biff/sheet_scan.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 #include "xls/byte_cursor.h"
-#include "xls/sheet_records.h"
+#include "xls/biff/sheet_records.h"
 
 namespace sorvanek::xls {
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "sorvanek/xls/workbook_reader.h"
-#include "xls/cell_decoder.h"
+#include "xls/biff/cell_decoder.h"
 
 namespace sorvanek::xls {
 

@@ -1,4 +1,4 @@
-#include "xls/cell_formats.h"
+#include "xls/biff/cell_formats.h"
 
 #include "xls/number_format.h"
 

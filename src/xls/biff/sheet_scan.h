@@ -5,7 +5,7 @@
 #include <span>
 
 #include "sorvanek/xls/workbook_reader.h"
-#include "xls/record_reader.h"
+#include "xls/biff/record_reader.h"
 
 namespace sorvanek::xls {
 

@@ -2,7 +2,7 @@
 #include <nettle/md5.h>
 #include <nettle/sha1.h>
 
-#include "xls/crypto_primitives.h"
+#include "xls/decryption/crypto_primitives.h"
 
 namespace sorvanek::xls {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xls/continued_record.h"
+#include "xls/biff/continued_record.h"
 
 namespace sorvanek::xls {
 

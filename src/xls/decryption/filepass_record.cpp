@@ -1,4 +1,4 @@
-#include "xls/filepass_record.h"
+#include "xls/decryption/filepass_record.h"
 
 #include <algorithm>
 #include <cstdio>

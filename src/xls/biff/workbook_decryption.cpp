@@ -1,4 +1,4 @@
-#include "xls/workbook_decryption.h"
+#include "xls/biff/workbook_decryption.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,13 +6,13 @@
 #include <utility>
 #include <variant>
 
-#include "xls/biff_opcodes.h"
-#include "xls/filepass_record.h"
-#include "xls/rc4_block_cipher.h"
-#include "xls/record_context.h"
-#include "xls/record_reader.h"
-#include "xls/workbook_globals.h"
-#include "xls/xor_obfuscation.h"
+#include "xls/biff/biff_opcodes.h"
+#include "xls/decryption/filepass_record.h"
+#include "xls/decryption/rc4_block_cipher.h"
+#include "xls/biff/record_context.h"
+#include "xls/biff/record_reader.h"
+#include "xls/biff/workbook_globals.h"
+#include "xls/decryption/xor_obfuscation.h"
 
 namespace sorvanek::xls {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "xls/crypto_primitives.h"
-#include "xls/filepass_record.h"
+#include "xls/decryption/crypto_primitives.h"
+#include "xls/decryption/filepass_record.h"
 
 namespace sorvanek::xls {
 

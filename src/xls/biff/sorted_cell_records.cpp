@@ -1,13 +1,13 @@
-#include "xls/sorted_cell_records.h"
+#include "xls/biff/sorted_cell_records.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 #include "xls/byte_cursor.h"
-#include "xls/record_reader.h"
-#include "xls/sheet_records.h"
-#include "xls/sheet_scan.h"
+#include "xls/biff/record_reader.h"
+#include "xls/biff/sheet_records.h"
+#include "xls/biff/sheet_scan.h"
 
 namespace sorvanek::xls {
 

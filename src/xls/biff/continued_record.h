@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "xls/record_reader.h"
+#include "xls/biff/record_reader.h"
 
 namespace sorvanek::xls {
 

@@ -1,12 +1,12 @@
-#include "xls/workbook_globals.h"
+#include "xls/biff/workbook_globals.h"
 
 #include <span>
 #include <utility>
 
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 #include "xls/byte_cursor.h"
-#include "xls/continued_record.h"
-#include "xls/record_context.h"
+#include "xls/biff/continued_record.h"
+#include "xls/biff/record_context.h"
 
 namespace sorvanek::xls {
 

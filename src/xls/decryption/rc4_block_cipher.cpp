@@ -1,4 +1,4 @@
-#include "xls/rc4_block_cipher.h"
+#include "xls/decryption/rc4_block_cipher.h"
 
 #include <algorithm>
 #include <vector>

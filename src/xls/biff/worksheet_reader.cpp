@@ -1,13 +1,13 @@
-#include "xls/worksheet_reader.h"
+#include "xls/biff/worksheet_reader.h"
 
 #include <optional>
 
-#include "xls/biff_opcodes.h"
-#include "xls/cell_decoder.h"
-#include "xls/record_context.h"
-#include "xls/sheet_records.h"
-#include "xls/sheet_scan.h"
-#include "xls/sorted_cell_records.h"
+#include "xls/biff/biff_opcodes.h"
+#include "xls/biff/cell_decoder.h"
+#include "xls/biff/record_context.h"
+#include "xls/biff/sheet_records.h"
+#include "xls/biff/sheet_scan.h"
+#include "xls/biff/sorted_cell_records.h"
 
 namespace sorvanek::xls {
 

@@ -1,9 +1,9 @@
-#include "xls/continued_record.h"
+#include "xls/biff/continued_record.h"
 
 #include <algorithm>
 
 #include "text/utf16.h"
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 
 namespace sorvanek::xls {
 

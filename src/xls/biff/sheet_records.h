@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "xls/biff_opcodes.h"
-#include "xls/record_reader.h"
-#include "xls/workbook_globals.h"
+#include "xls/biff/biff_opcodes.h"
+#include "xls/biff/record_reader.h"
+#include "xls/biff/workbook_globals.h"
 
 namespace sorvanek::xls {
 

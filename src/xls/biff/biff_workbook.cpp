@@ -5,13 +5,13 @@
 #include <map>
 #include <vector>
 
-#include "xls/biff_opcodes.h"
-#include "xls/biff_workbook.h"
-#include "xls/workbook_stream.h"
-#include "xls/record_context.h"
-#include "xls/workbook_decryption.h"
-#include "xls/workbook_globals.h"
-#include "xls/worksheet_reader.h"
+#include "xls/biff/biff_opcodes.h"
+#include "xls/biff/biff_workbook.h"
+#include "xls/biff/workbook_stream.h"
+#include "xls/biff/record_context.h"
+#include "xls/biff/workbook_decryption.h"
+#include "xls/biff/workbook_globals.h"
+#include "xls/biff/worksheet_reader.h"
 
 namespace sorvanek::xls {
 

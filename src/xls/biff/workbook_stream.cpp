@@ -1,4 +1,4 @@
-#include "xls/workbook_stream.h"
+#include "xls/biff/workbook_stream.h"
 
 #include "xls/file_format.h"
 

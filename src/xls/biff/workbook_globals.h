@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "xls/biff_opcodes.h"
-#include "xls/cell_formats.h"
+#include "xls/biff/biff_opcodes.h"
+#include "xls/biff/cell_formats.h"
 #include "xls/code_page.h"
 #include "sorvanek/xls/error.h"
-#include "xls/record_reader.h"
-#include "xls/shared_strings.h"
+#include "xls/biff/record_reader.h"
+#include "xls/biff/shared_strings.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {

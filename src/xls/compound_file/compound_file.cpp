@@ -1,4 +1,4 @@
-#include "xls/compound_file.h"
+#include "xls/compound_file/compound_file.h"
 
 #include <algorithm>
 #include <array>
