@@ -7,6 +7,7 @@
 
 #include "xls/number_format.h"
 #include "xls/ooxml/package_relationships.h"
+#include "xls/ooxml/xstring_escapes.h"
 #include "xls/sheet_passes.h"
 #include "xls/value_parsing.h"
 #include "xls/xml/xml_reader.h"
@@ -54,30 +55,38 @@ bool parseCellRef(std::string_view ref, std::uint32_t& row, std::uint32_t& col) 
 }
 
 // The text of a string item (<si>, <is>): its <t> elements joined, rich-text
-// runs included, phonetic runs (<rPh>) left out.
+// runs included, phonetic runs (<rPh>) left out, escapes read.
 class StringItem {
 public:
-    // Called for each node inside the item; `depth` is the reader's depth.
+    // Called for each node inside the item.
     void take(const XmlReader& r, Node node) {
         if (node == Node::StartElement) {
             if (r.localName() == "rPh") ++phonetic_;
-            if (r.localName() == "t" && phonetic_ == 0) inText_ = true;
+            if (r.localName() == "t" && phonetic_ == 0) {
+                inText_ = true;
+                run_.clear();
+            }
         } else if (node == Node::EndElement) {
             if (r.localName() == "rPh" && phonetic_ > 0) --phonetic_;
-            if (r.localName() == "t") inText_ = false;
+            if (r.localName() == "t" && inText_) {
+                inText_ = false;
+                appendXstringUnescaped(run_, text_);
+            }
         } else if (node == Node::Text && inText_) {
-            text_.append(r.text());
+            run_.append(r.text());
         }
     }
     std::string& text() { return text_; }
     void clear() {
         text_.clear();
+        run_.clear();
         phonetic_ = 0;
         inText_ = false;
     }
 
 private:
     std::string text_;
+    std::string run_;  // the <t> being read
     int phonetic_ = 0;
     bool inText_ = false;
 };
