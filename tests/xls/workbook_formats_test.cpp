@@ -19,8 +19,8 @@ std::string cellRef(std::uint32_t row, std::uint32_t col) {
     return name + std::to_string(row + 1);
 }
 
-// Sheets with their used range, cells as REF=text (line breaks and tabs
-// escaped), and faults, one line each; checks the order promises on the way.
+// Sheets with their used range, cells as REF=text (line breaks, returns and
+// tabs escaped), and faults, one line each; checks the order promises on the way.
 class Transcript final : public CellSink {
 public:
     Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
@@ -47,6 +47,8 @@ public:
         for (char c : cellText(cell)) {
             if (c == '\n') {
                 text += "\\n";
+            } else if (c == '\r') {
+                text += "\\r";
             } else if (c == '\t') {
                 text += "\\t";
             } else {
@@ -126,6 +128,20 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         {"sheetjs-xlml.xls", kModel},
         // Repeated rows and columns counted, the values among them handed on
         // once per place; the trailing million empty rows cost nothing.
+        // Parts in UTF-16, either byte order, with a byte order mark or a
+        // declaration alone.
+        {"lo-xlsx-utf16-parts.xls", kLibreOffice},
+        {"lo-ods-utf16-content.xls", kLibreOffice},
+        // A comment is no part of its cell's value.
+        {"sheetjs-xlml-comment.xls", kModel},
+        // A CR written as a reference stays one; written as it is, a line
+        // ends in LF alone, as XML reads it.
+        {"openpyxl-line-ends.xls", "[Lines] A1:A2\nA1=January\u2013June\\r\\n2023\nA2=lone\\rreturn\n"},
+        {"openpyxl-line-ends-literal.xls", "[Lines] A1:A2\nA1=January\u2013June\\n2023\nA2=lone\\nreturn\n"},
+        // _xHHHH_ is the character, _x005F_ the underscore of a text of that
+        // shape.
+        {"xlsxwriter-escapes.xls",
+         "[Escapes] A1:A5\nA1=_x000D_\nA2=_x005F_\nA3=unit\x1Fseparator\nA4=CR LF\\r\\nas Excel\nA5=plain_x_text\n"},
         {"lo-ods-repeated.xls",
          "[Repeated] A3:D6\nB3=7\nC3=7\nD3=two\\npara  graphs\nB4=7\nC4=7\nD4=two\\npara  graphs\n"
          "A6=13:45:30\nB6=0.25\nC6=False\n[Hidden] (hidden) A1:A1\nA1=secret\n"},
@@ -322,6 +338,13 @@ TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
     EXPECT_EQ(transcript.text,
               "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
               "[Second] A1:A1\nA1=two\n");
+}
+
+TEST(WorkbookFormats, PasswordProtectedPackagesAreEncrypted) {
+    const Outcome got = read("lo-ods-encrypted.xls");
+    ASSERT_TRUE(got.error);
+    EXPECT_EQ(got.error->kind, ErrorKind::Encrypted) << got.error->message();
+    EXPECT_EQ(got.transcript.text, "");
 }
 
 TEST(WorkbookFormats, ForeignContentIsNoWorkbook) {
