@@ -268,10 +268,20 @@ TEST(WorkbookFormats, TablesTakeTheirPlacesOnTheGrid) {
         {"<table><tr><td>  two \n  words <br/> next&nbsp;&nbsp;line &amp; &#x4E2D;&#25991; &copy</td>"
          "<td><script>var x = '<td>no</td>';</script><style>td{}</style><!-- <td>gone</td> -->kept</td></tr></table>",
          "A1=two words\\nnext  line & 中文 ©\nB1=kept\n"},
-        // A table inside a cell is that cell's text; cells without <tr> or
-        // end tags still take their places.
+        // A table inside a cell gives its cells places of their own, below
+        // the text before it and above the text after it; its row and
+        // column grow to hold them, as LibreOffice lays it out. Cells
+        // without <tr> or end tags still take their places.
         {"<table><td>a<td><table><tr><td>in1<td>in2<tr><td>in3</table></td><td>c</table>",
-         "A1=a\nB1=in1 in2\\nin3\nC1=c\n"},
+         "A1=a\nB1=in1\nC1=in2\nD1=c\nB2=in3\n"},
+        {"<table><tr><td>a</td><td>head<table><tr><td>in1</td><td>in2</td></tr><tr><td>in3</td><td>in4</td></tr>"
+         "</table>foot</td><td>c</td></tr><tr><td>r2a</td><td>r2b</td><td>r2c</td></tr></table>after",
+         "A1=a\nB1=head\nD1=c\nB2=in1\nC2=in2\nB3=in3\nC3=in4\nB4=foot\nA5=r2a\nB5=r2b\nD5=r2c\nA6=after\n"},
+        // A cell spanning two columns that hold a wider block widens the
+        // last of them; a row span past the table's end stops there.
+        {"<table><tr><td colspan=2><table><tr><td>1<td>2<td>3</table><td rowspan=9>r</tr><tr><td>x<td>y<td>z"
+         "</table>next",
+         "A1=1\nB1=2\nC1=3\nD1=r\nA2=x\nB2=y\nE2=z\nA3=next\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(page(c.html), c.cells) << c.html;
 }
