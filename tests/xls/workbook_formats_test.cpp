@@ -2,6 +2,7 @@
 // door, sink and text rules as BIFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,21 @@ TEST(WorkbookFormats, HostilePartsCostOnlyThemselves) {
         EXPECT_FALSE(readWorkbook(lying, transcript, "lying.xls"));
         EXPECT_LT(meter.peakBytes(), std::size_t{3} << 20);
     }
+}
+
+// A long text repeated over the grid: copies are handed on within an
+// allowance for the whole workbook, in proportion to what the file holds;
+// past it each repeated cell once, and the sheet named as partly read. The
+// table after it is read whole.
+TEST(WorkbookFormats, RepeatsStayWithinTheWorkbooksAllowance) {
+    const Outcome got = read("lo-ods-repeated-long-text.xls");
+    ASSERT_FALSE(got.error) << got.error->message();
+    const std::string& text = got.transcript.text;
+    const std::size_t cells = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_GT(cells, 100u);
+    EXPECT_LT(cells, 2000u) << "of a million copies";
+    EXPECT_TRUE(text.ends_with("[After] A1:A1\nA1=after\n[Hidden] (hidden) A1:A1\nA1=secret\n"));
+    EXPECT_EQ(got.transcript.faults, "partly read: sheet 1: repeated cells past the reader's allowance handed on once\n");
 }
 
 // Cut at two thirds: the central directory and the shared strings are gone;
