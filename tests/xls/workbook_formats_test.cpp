@@ -254,6 +254,12 @@ TEST(WorkbookFormats, WebPagesGiveWhatABrowserShows) {
         EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
         EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
     }
+
+    // A part is read once, whatever number of sheets name it.
+    const Outcome sharing = read("mhtml-sheets-sharing-a-part.xls");
+    EXPECT_EQ(sharing.transcript.text, cases[3].transcript);
+    EXPECT_EQ(sharing.transcript.faults,
+              "damaged: sheet 2: its part Book1_files/sheet001.htm is that of sheet 1, read once\n");
 }
 
 std::string page(std::string_view html) {
