@@ -335,6 +335,15 @@ void MainWindow::applyLayout() {
         }
         if (layout.kind == frontend::ControlKind::DriveList) height = pixels(place.height) * 8;  // with its drop-down
         MoveWindow(control, pixels(place.left), pixels(place.top), width, height, TRUE);
+        if (layout.kind == frontend::ControlKind::DriveList) {
+            // A ComboBoxEx passes only the width on to the box inside it,
+            // whose list drops down as high as that box was made: made
+            // before the layout, that is one pixel.
+            const auto inner = reinterpret_cast<HWND>(SendMessageW(control, CBEM_GETCOMBOCONTROL, 0, 0));
+            if (inner != nullptr) {
+                SetWindowPos(inner, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
     }
     const HWND bar = control(kStatusBar1);
     const frontend::Twips barPlace = frontend::controlLayout("StatusBar1").place;
@@ -462,8 +471,9 @@ void MainWindow::show() {
 
 void MainWindow::dispatch(MSG& message) {
     if (!closed_ && message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsChild(window_, message.hwnd)) {
-        // Enter presses the focused button and opens the highlighted
-        // directory; elsewhere it does nothing.
+        // Enter presses the focused button, opens the highlighted directory
+        // and asks to open the selected result, as a double click would;
+        // elsewhere it does nothing.
         const int id = GetDlgCtrlID(message.hwnd);
         if (id == kCmdFind || id == kCmdStop || id == kCmdAdd || id == kCmdClear) {
             if (IsWindowEnabled(message.hwnd)) SendMessageW(message.hwnd, BM_CLICK, 0, 0);
@@ -471,6 +481,10 @@ void MainWindow::dispatch(MSG& message) {
         }
         if (id == kDir1) {
             openHighlightedDirectory();
+            return;
+        }
+        if (id == kList1) {
+            resultsListOpen(static_cast<int>(SendMessageW(message.hwnd, LB_GETCURSEL, 0, 0)));
             return;
         }
         if (id == kTxtKey || id == kTxtFileName) return;
@@ -615,16 +629,20 @@ void MainWindow::command(int id, int code) {
 }
 
 void MainWindow::resultsListDoubleClicked() {
-    const HWND list = control(kList1);
-    std::optional<std::string> entry;
+    int row = -1;
     if (resultsDoubleClick_) {
         const auto hit = static_cast<DWORD>(SendMessageW(
-            list, LB_ITEMFROMPOINT, 0, MAKELPARAM(resultsDoubleClick_->x, resultsDoubleClick_->y)));
-        const std::size_t row = LOWORD(hit);
-        if (HIWORD(hit) == 0 && row < resultPaths_.size()) entry = resultPaths_[row];
+            control(kList1), LB_ITEMFROMPOINT, 0, MAKELPARAM(resultsDoubleClick_->x, resultsDoubleClick_->y)));
+        if (HIWORD(hit) == 0) row = LOWORD(hit);
     }
     resultsDoubleClick_.reset();
-    resultDoubleClick(entry);
+    resultsListOpen(row);
+}
+
+void MainWindow::resultsListOpen(int row) {
+    const auto at = static_cast<std::size_t>(row);
+    resultDoubleClick(row >= 0 && at < resultPaths_.size() ? std::optional<std::string>(resultPaths_[at])
+                                                           : std::nullopt);
 }
 
 bool MainWindow::subdirectoryBoxTicked() const {

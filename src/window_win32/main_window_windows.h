@@ -71,6 +71,8 @@ private:
     void openHighlightedDirectory();
     void drawDirectoryEntry(const DRAWITEMSTRUCT& item);
     void resultsListDoubleClicked();
+    // Asks to open the result at `row`; nothing when there is none.
+    void resultsListOpen(int row);
     int scaled(int pixels) const;
 
     // WindowView

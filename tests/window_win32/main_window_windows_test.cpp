@@ -177,6 +177,30 @@ TEST_F(MainWindowTest, LaysOutEveryControlFromTheTableAtTheWindowsDensity) {
     EXPECT_EQ(client.bottom, pixels(frontend::kClientArea.height));
 }
 
+TEST_F(MainWindowTest, TheDriveListDropsDownToShowEveryDrive) {
+    make();
+    const auto inner = reinterpret_cast<HWND>(SendMessageW(control("Drive1"), CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_NE(inner, nullptr);
+    const auto drives = static_cast<int>(SendMessageW(inner, CB_GETCOUNT, 0, 0));
+    ASSERT_GT(drives, 0);
+    SetFocus(inner);
+    key(VK_F4);
+    pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(inner, &info));
+    EXPECT_TRUE(IsWindowVisible(info.hwndList));
+    RECT list{};
+    GetWindowRect(info.hwndList, &list);
+    const auto row = static_cast<int>(SendMessageW(inner, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_GE(list.bottom - list.top, drives * row);
+    RECT box{};
+    GetWindowRect(inner, &box);
+    EXPECT_GE(list.right - list.left, box.right - box.left - 2);
+    key(VK_ESCAPE);
+    pump();
+}
+
 TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     make();
     const HWND handle = window->handle();
@@ -276,6 +300,27 @@ TEST_F(MainWindowTest, MenusOpenWithAltAndTheirAccessKeys) {
     pump();
     KillTimer(nullptr, guard);
     EXPECT_TRUE(window->closed());
+}
+
+TEST_F(MainWindowTest, EnterOnASelectedResultAsksAsADoubleClickDoes) {
+    make();
+    runner->script = [](search::SearchWindow& w) {
+        for (const char* path : {"C:\\a.xls", "C:\\b.xls"}) w.appendResult({path, {}});
+    };
+    click("CmdFind");
+    const HWND results = control("List1");
+    SetFocus(results);
+    key(VK_RETURN, L'\r');  // nothing selected yet
+    pump();
+    EXPECT_TRUE(shell.shown.empty());
+    shell.answers = {MessageAnswer::Yes};
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_RETURN, L'\r');
+    pump();
+    ASSERT_EQ(shell.shown.size(), 1u);
+    EXPECT_EQ(shell.shown[0].text, "是否打开文档“C:\\b.xls”？");
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"C:\\b.xls"});
 }
 
 TEST_F(MainWindowTest, EditsTheScopeFromTheDirectoryList) {
