@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#include "frontend/engine_runner.h"
 #include "search/file_system.h"
 #include "search/search_engine.h"
 #include "window/desktop.h"
-#include "window/engine_runner.h"
 #include "window/frm_main.h"
 #include "window/message_boxes.h"
 #include "window/pictures.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<sorvanek::search::FileSystem> files = sorvanek::search::makePlatformFileSystem();
     const std::unique_ptr<sorvanek::window::Desktop> desktop = sorvanek::window::makePlatformDesktop();
     sorvanek::window::QtMessageBoxes boxes;
-    sorvanek::window::FrmMain frmMain(sorvanek::window::engineRunnerFactory(*files), boxes, *desktop);
+    sorvanek::window::FrmMain frmMain(sorvanek::frontend::engineRunnerFactory(*files), boxes, *desktop);
     if (const std::optional<QString> notice = sorvanek::window::missingFontNotice(frmMain.captionText())) {
         std::fprintf(stderr, "%s\n", qPrintable(*notice));
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/find_console_window.h"
+#include "../src/cli/find_console_window.h"
 #include "search/cell_matcher.h"
 #include "search/workbook_probe.h"
 #include "sorvanek/xls/workbook_reader.h"

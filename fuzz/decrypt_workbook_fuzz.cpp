@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "xls/workbook_stream.h"
-#include "xls/record_reader.h"
-#include "xls/workbook_decryption.h"
+#include "xls/biff/workbook_stream.h"
+#include "xls/biff/record_reader.h"
+#include "xls/biff/workbook_decryption.h"
 
 namespace {
 

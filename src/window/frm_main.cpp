@@ -124,7 +124,7 @@ int selectedRow(const QListWidget& list) {
 
 }  // namespace
 
-FrmMain::FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop)
+FrmMain::FrmMain(const frontend::SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop)
     : WindowCore(static_cast<frontend::WindowView&>(*this), makeRunner), boxes_(boxes), desktop_(desktop) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(frontend::kWindowCaption.data(), static_cast<qsizetype>(frontend::kWindowCaption.size())));

@@ -6,9 +6,9 @@
 
 #include <QMainWindow>
 
+#include "frontend/search_runner.h"
 #include "frontend/window_core.h"
 #include "frontend/window_view.h"
-#include "window/search_runner.h"
 
 class QAction;
 class QCheckBox;
@@ -38,7 +38,7 @@ class FrmMain final : public QMainWindow, private frontend::WindowView, public f
     Q_OBJECT
 
 public:
-    FrmMain(const SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop);
+    FrmMain(const frontend::SearchRunnerFactory& makeRunner, MessageBoxes& boxes, Desktop& desktop);
     ~FrmMain() override;
 
     // Every caption of the window's controls and menus, run together.

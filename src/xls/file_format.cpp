@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "text/ascii.h"
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 #include "xls/byte_cursor.h"
 
 namespace sorvanek::xls {

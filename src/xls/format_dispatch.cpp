@@ -7,7 +7,7 @@
 #include <string>
 
 #include "text/ascii.h"
-#include "xls/biff_workbook.h"
+#include "xls/biff/biff_workbook.h"
 #include "xls/file_format.h"
 #include "xls/html/charset.h"
 #include "xls/html/html_workbook.h"

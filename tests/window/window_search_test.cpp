@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "frontend/engine_runner.h"
 #include "search/file_system.h"
-#include "window/engine_runner.h"
 #include "window_fakes.h"
 
 using namespace sorvanek::window;
@@ -22,7 +22,7 @@ constexpr int kMatchesPerDirectory = 4;
 struct SearchingWindow {
     SearchingWindow()
         : files(sorvanek::search::makePlatformFileSystem()),
-          window(std::make_unique<FrmMain>(engineRunnerFactory(*files), boxes, desktop)) {}
+          window(std::make_unique<FrmMain>(sorvanek::frontend::engineRunnerFactory(*files), boxes, desktop)) {}
 
     template <class Control>
     Control* control(const char* name) const {

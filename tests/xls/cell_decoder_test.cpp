@@ -1,4 +1,4 @@
-#include "xls/cell_decoder.h"
+#include "xls/biff/cell_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "record_stream.h"
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 
 namespace sorvanek::xls {
 namespace {

@@ -1,5 +1,5 @@
-#include "xls/compound_file.h"
-#include "xls/workbook_stream.h"
+#include "xls/compound_file/compound_file.h"
+#include "xls/biff/workbook_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "xls/continued_record.h"
+#include "xls/biff/continued_record.h"
 
 #include <gtest/gtest.h>
 

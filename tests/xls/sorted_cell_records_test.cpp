@@ -1,6 +1,6 @@
 // Cells stored out of order or more than once, decoded in sheet order from
 // the records' places: each cell once, from the record stored last.
-#include "xls/sorted_cell_records.h"
+#include "xls/biff/sorted_cell_records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "record_stream.h"
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 
 namespace sorvanek::xls {
 namespace {

@@ -12,7 +12,7 @@
 #include "sorvanek/xls/workbook_reader.h"
 #include "record_stream.h"
 #include "support/fixtures.h"
-#include "xls/biff_opcodes.h"
+#include "xls/biff/biff_opcodes.h"
 
 namespace sorvanek::xls {
 namespace {

@@ -1,4 +1,4 @@
-#include "xls/workbook_decryption.h"
+#include "xls/biff/workbook_decryption.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "xls/workbook_stream.h"
-#include "xls/filepass_record.h"
-#include "xls/record_reader.h"
+#include "xls/biff/workbook_stream.h"
+#include "xls/decryption/filepass_record.h"
+#include "xls/biff/record_reader.h"
 #include "sorvanek/xls/workbook_file.h"
 #include "sorvanek/xls/workbook_reader.h"
-#include "xls/xor_obfuscation.h"
+#include "xls/decryption/xor_obfuscation.h"
 
 namespace sorvanek::xls {
 namespace {
