@@ -138,6 +138,7 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         // declaration alone.
         {"lo-xlsx-utf16-parts.xls", kLibreOffice},
         {"lo-ods-utf16-content.xls", kLibreOffice},
+        {"lo-xml2003-utf16-declared.xls", replaced(kLibreOffice, "[Hidden] (hidden)", "[Hidden]")},
         // A comment is no part of its cell's value.
         {"sheetjs-xlml-comment.xls", kModel},
         // A CR written as a reference stays one; written as it is, a line
