@@ -7,6 +7,7 @@
 
 #include "search/candidate_forecast.h"
 #include "search/cell_matcher.h"
+#include "search/probe_window.h"
 
 namespace sorvanek::search {
 
@@ -16,38 +17,6 @@ namespace {
 // within the 50 ms in which the window must answer, yet rare enough to cost
 // nothing.
 constexpr auto kTurn = std::chrono::milliseconds(4);
-
-// What a probe on a worker sees of a window: one keyword, fixed for the
-// whole probe, and turns that do nothing.
-class ProbeWindow final : public SearchWindow {
-public:
-    const std::string& key() const { return key_; }
-    void setKey(const std::string& key) {
-        if (key == key_) return;
-        key_ = key;
-        ++revision_;
-    }
-
-    const std::string& keyword() const override { return key_; }
-    std::uint64_t keywordRevision() const override { return revision_; }
-    const std::string& nameFilter() const override { return none_; }
-    bool recursive() const override { return false; }
-    std::size_t scopeCount() const override { return 0; }
-    std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
-    void clearResults() override {}
-    void appendResult(const SearchResult&) override {}
-    void setStatus(const std::string&) override {}
-    void showNotice(const std::string&) override {}
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
-    void yield() override {}
-    bool takesTurns() const override { return false; }
-
-private:
-    std::string key_;
-    std::uint64_t revision_ = 0;
-    std::string none_;
-};
 
 }  // namespace
 
