@@ -56,7 +56,7 @@ ExaminationPool::~ExaminationPool() {
 
 // Called with the lock held.
 void ExaminationPool::dropAhead() {
-    ++rootGeneration_;
+    rootGeneration_.fetch_add(1, std::memory_order_relaxed);
     rootPending_ = false;
     for (const std::shared_ptr<Job>& job : ahead_) job->state = Job::State::Dropped;
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
@@ -256,7 +256,7 @@ void ExaminationPool::forecastLoop() {
         room_.wait(lock, [&] { return shuttingDown_ || rootPending_; });
         if (shuttingDown_) return;
         rootPending_ = false;
-        const std::uint64_t generation = rootGeneration_;
+        const std::uint64_t generation = rootGeneration_.load(std::memory_order_relaxed);
         const std::string root = root_;
         const bool recursive = recursive_;
         lock.unlock();
@@ -289,7 +289,10 @@ void ExaminationPool::forecastLoop() {
             if (added > 1) work_.notify_all();
             return true;
         };
-        forecastCandidates(files_, root, recursive, nameFilter, take);
+        const std::function<bool()> goOn = [&] {
+            return rootGeneration_.load(std::memory_order_relaxed) == generation;
+        };
+        forecastCandidates(files_, root, recursive, nameFilter, take, goOn);
         lock.lock();
     }
 }

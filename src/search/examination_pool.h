@@ -89,7 +89,9 @@ private:
     std::shared_ptr<Job> awaited_;              // the job the scan waits for
     bool awaitedEveryMatch_ = false;
     std::map<std::string, std::size_t> takenBeforeForeseen_;
-    std::uint64_t rootGeneration_ = 0;
+    // Moved (under the lock) whenever what is ahead is dropped; read without
+    // it by the forecast to end a walk that is no longer wanted.
+    std::atomic<std::uint64_t> rootGeneration_{0};
     bool rootPending_ = false;
     std::string root_;
     bool recursive_ = false;
