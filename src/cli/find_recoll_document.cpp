@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "sorvanek/xls/workbook_file.h"
+#include "search/file_system.h"
 #include "sorvanek/xls/workbook_reader.h"
 #include "text/ascii.h"
 #include "text/text_folder.h"
@@ -126,11 +126,12 @@ std::string htmlDocument(std::string_view sheetNames, std::string_view body) {
 
 std::string makeRecollDocument(const std::string& path) {
     try {
-        const xls::Result<xls::FileBytes> file = xls::loadWorkbookFile(path);
+        // Through the search's own file system, which opens a path of any length.
+        const xls::Result<std::unique_ptr<search::FileContents>> file = search::makePlatformFileSystem()->loadFile(path);
         if (file) {
             std::string body;
             DocumentWriter writer(body);
-            if (!xls::readWorkbook(file.value().bytes(), writer)) return htmlDocument(writer.sheetNames(), body);
+            if (!xls::readWorkbook(file.value()->bytes(), writer)) return htmlDocument(writer.sheetNames(), body);
         }
     } catch (const std::bad_alloc&) {
         // Too large to hold: as unreadable as a damaged file.

@@ -36,7 +36,9 @@ namespace sorvanek::search {
 // directory's batch) ahead of the scan, and a worker starts a load only when
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
 // within the bound, or nothing else is in flight, or the scan waits for that
-// load: at most the bound (or one workbook larger than it) plus the workbook
+// load; once loaded it is weighed again by what reading it will hold
+// (xls::readingFootprint), and let go to wait for room when that does not
+// fit: at most the bound (or one workbook larger than it) plus the workbook
 // the scan waits for.
 class ExaminationPool {
 public:
