@@ -8,6 +8,7 @@
 
 #include "search/candidate_forecast.h"
 #include "search/cell_matcher.h"
+#include "search/probe_window.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::search {
@@ -22,38 +23,6 @@ constexpr auto kTurn = std::chrono::milliseconds(4);
 std::size_t clampedWeight(std::uint64_t bytes) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SIZE_MAX / 2));
 }
-
-// What a probe on a worker sees of a window: one keyword, fixed for the
-// whole probe, and turns that do nothing.
-class ProbeWindow final : public SearchWindow {
-public:
-    const std::string& key() const { return key_; }
-    void setKey(const std::string& key) {
-        if (key == key_) return;
-        key_ = key;
-        ++revision_;
-    }
-
-    const std::string& keyword() const override { return key_; }
-    std::uint64_t keywordRevision() const override { return revision_; }
-    const std::string& nameFilter() const override { return none_; }
-    bool recursive() const override { return false; }
-    std::size_t scopeCount() const override { return 0; }
-    std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
-    void clearResults() override {}
-    void appendResult(const SearchResult&) override {}
-    void setStatus(const std::string&) override {}
-    void showNotice(const std::string&) override {}
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
-    void yield() override {}
-    bool takesTurns() const override { return false; }
-
-private:
-    std::string key_;
-    std::uint64_t revision_ = 0;
-    std::string none_;
-};
 
 }  // namespace
 
@@ -226,14 +195,15 @@ void ExaminationPool::workerLoop() {
         work_.wait(lock, [&] { return shuttingDown_ || (job = nextToStart()) != nullptr; });
         if (shuttingDown_) return;
         job->state = Job::State::Running;
+        toAdmit_.push_back(job.get());
         lock.unlock();
 
         // Weighed before it is read, so that the bytes in flight stay within
         // the bound; a size that cannot be had weighs nothing. Once read, it
         // is weighed again by what reading it will hold (a zip archive may
         // inflate to a hundred times its size): when that does not fit, its
-        // bytes are let go and it waits, holding nothing, for room for its
-        // true weight.
+        // bytes are let go and it waits, holding nothing and first in line,
+        // for room for its true weight.
         const std::uint64_t size = files_.fileSize(job->path).value_or(0);
         std::size_t weight = clampedWeight(size);
         std::optional<xls::Result<std::unique_ptr<FileContents>>> contents;
@@ -242,15 +212,23 @@ void ExaminationPool::workerLoop() {
         bool dropped = false;
         for (;;) {
             lock.lock();
+            // Room goes to the loads in the order their jobs were started: a
+            // later job weighed first must not take the room of an earlier
+            // one, which (once the scan waits for it) would then go ahead
+            // anyway and overstep the bound.
             const auto admitted = [&] {
-                return shuttingDown_ || job->state != Job::State::Running || job == awaited_ || bytesInFlight_ == 0 ||
-                       bytesInFlight_ + weight <= bound_;
+                if (shuttingDown_ || job->state != Job::State::Running || job == awaited_) return true;
+                const bool first = toAdmit_.front() == job.get();
+                return first && (bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_);
             };
             if (!admitted()) {
                 ++waitingForRoom_;
                 roomForLoad_.wait(lock, admitted);
                 --waitingForRoom_;
             }
+            const bool wasFirst = toAdmit_.front() == job.get();
+            toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
+            if (wasFirst && waitingForRoom_ > 0) roomForLoad_.notify_all();
             if (shuttingDown_) return;
             if (job->state != Job::State::Running) {  // dropped meanwhile
                 dropped = true;
@@ -277,6 +255,7 @@ void ExaminationPool::workerLoop() {
             const std::size_t before = bytesInFlight_;
             bytesInFlight_ -= weight;
             weight = held;
+            toAdmit_.push_front(job.get());
             if (waitingForRoom_ > 0) roomForLoad_.notify_all();
             if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
             lock.unlock();

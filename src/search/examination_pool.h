@@ -37,9 +37,11 @@ namespace sorvanek::search {
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
 // within the bound, or nothing else is in flight, or the scan waits for that
 // load; once loaded it is weighed again by what reading it will hold
-// (xls::readingFootprint), and let go to wait for room when that does not
-// fit: at most the bound (or one workbook larger than it) plus the workbook
-// the scan waits for.
+// (xls::readingFootprint), and let go to wait for room, first in line, when
+// that does not fit: at most the bound (or one workbook larger than it) plus
+// the workbook the scan waits for. Room is given in the order the loads were
+// started, so the one the scan waits for next is never left behind a later
+// one.
 class ExaminationPool {
 public:
     static constexpr std::size_t kMostAhead = 4096;
@@ -101,6 +103,7 @@ private:
     const std::size_t bound_;
     std::size_t bytesInFlight_ = 0;  // of the loads admitted and not yet let go
     std::size_t waitingForRoom_ = 0;
+    std::deque<const Job*> toAdmit_;  // started and not yet admitted, in the order they were started
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

@@ -102,6 +102,12 @@ void SearchEngine::find() {
     examined_ = {};
 }
 
+void SearchEngine::listCandidates(const std::function<void(const std::string& path)>& take) {
+    takeCandidate_ = &take;
+    find();
+    takeCandidate_ = nullptr;
+}
+
 std::size_t SearchEngine::IdentityHash::operator()(const EntryIdentity& identity) const {
     return std::hash<std::uint64_t>{}(identity.index * 0x9E3779B97F4A7C15u ^ identity.volume);
 }
@@ -130,6 +136,10 @@ bool SearchEngine::isCandidate(const std::string& name) {
 
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
     SearchResult result{directory + name, {}};
+    if (takeCandidate_ != nullptr) {
+        (*takeCandidate_)(result.path);
+        return;
+    }
     // A workbook with several names (links to it) is examined under the
     // first one met.
     if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path)) {

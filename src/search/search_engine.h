@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -39,6 +40,13 @@ public:
     ~SearchEngine();
 
     void find();  // Find pressed: one whole search run
+    // The same run, with each candidate it comes to handed to `take` by its
+    // full path in place of the examination: the walk of an index, with the
+    // walk's faults told to the window as find() tells them. Every name of a
+    // workbook met under several comes, as a search of part of the tree may
+    // meet it by any of them. An engine of one job, so that nothing is read
+    // ahead for nothing.
+    void listCandidates(const std::function<void(const std::string& path)>& take);
     void stop();  // Stop pressed: sets the stop request
 
     // The recursive walk of one directory, passing over what the run
@@ -72,6 +80,7 @@ private:
     std::unordered_set<EntryIdentity, IdentityHash> examined_;  // workbooks
     std::chrono::steady_clock::time_point lastTurn_;            // the walk's last turn given to the window
     std::unique_ptr<ExaminationPool> pool_;
+    const std::function<void(const std::string&)>* takeCandidate_ = nullptr;  // while listCandidates() runs
 };
 
 // As many jobs as the machine runs threads at once.

@@ -213,8 +213,10 @@ TEST(CellsCommand, AWorkbookPastThePathLengthLimitIsReadWhole) {
     const ProgramRun run = cells({path});
     EXPECT_EQ(run.exitStatus, 0) << run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 200));
     EXPECT_EQ(run.out, cells({fixture("xlwt-basic.xls")}).out);
-    const std::string document = sorvanek::app::makeRecollDocument(path);
-    EXPECT_EQ(document, sorvanek::app::makeRecollDocument(fixture("xlwt-basic.xls")));
+    const sorvanek::app::RecollDocument recoll = sorvanek::app::makeRecollDocument(path);
+    EXPECT_FALSE(recoll.error) << recoll.error->message();
+    const std::string& document = recoll.html;
+    EXPECT_EQ(document, sorvanek::app::makeRecollDocument(fixture("xlwt-basic.xls")).html);
     EXPECT_NE(document.find("\n Hello\n"), std::string::npos) << "indexed without words";
 
     ::unlinkat(levels.back(), "book.xls", 0);

@@ -21,8 +21,8 @@ std::string cellRef(std::uint32_t row, std::uint32_t col) {
     return name + std::to_string(row + 1);
 }
 
-// Sheets with their used range, cells as REF=text (line breaks and tabs
-// escaped), and faults, one line each; checks the order promises on the way.
+// Sheets with their used range, cells as REF=text (line breaks, returns and
+// tabs escaped), and faults, one line each; checks the order promises on the way.
 class Transcript final : public CellSink {
 public:
     Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
@@ -49,6 +49,8 @@ public:
         for (char c : cellText(cell)) {
             if (c == '\n') {
                 text += "\\n";
+            } else if (c == '\r') {
+                text += "\\r";
             } else if (c == '\t') {
                 text += "\\t";
             } else {
@@ -126,8 +128,27 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         {"sheetjs-xlsx.xls", kModel},
         {"sheetjs-ods.xls", replaced(kModel, "[Hidden] (hidden)", "[Hidden]")},
         {"sheetjs-xlml.xls", kModel},
+        // The binary workbook: inline texts and short cell records, then the
+        // same with shared strings.
+        {"sheetjs-xlsb.xls", kModel},
+        {"sheetjs-xlsb-shared-strings.xls", kModel},
         // Repeated rows and columns counted, the values among them handed on
         // once per place; the trailing million empty rows cost nothing.
+        // Parts in UTF-16, either byte order, with a byte order mark or a
+        // declaration alone.
+        {"lo-xlsx-utf16-parts.xls", kLibreOffice},
+        {"lo-ods-utf16-content.xls", kLibreOffice},
+        {"lo-xml2003-utf16-declared.xls", replaced(kLibreOffice, "[Hidden] (hidden)", "[Hidden]")},
+        // A comment is no part of its cell's value.
+        {"sheetjs-xlml-comment.xls", kModel},
+        // A CR written as a reference stays one; written as it is, a line
+        // ends in LF alone, as XML reads it.
+        {"openpyxl-line-ends.xls", "[Lines] A1:A2\nA1=January\u2013June\\r\\n2023\nA2=lone\\rreturn\n"},
+        {"openpyxl-line-ends-literal.xls", "[Lines] A1:A2\nA1=January\u2013June\\n2023\nA2=lone\\nreturn\n"},
+        // _xHHHH_ is the character, _x005F_ the underscore of a text of that
+        // shape.
+        {"xlsxwriter-escapes.xls",
+         "[Escapes] A1:A5\nA1=_x000D_\nA2=_x005F_\nA3=unit\x1Fseparator\nA4=CR LF\\r\\nas Excel\nA5=plain_x_text\n"},
         {"lo-ods-repeated.xls",
          "[Repeated] A3:D6\nB3=7\nC3=7\nD3=two\\npara  graphs\nB4=7\nC4=7\nD4=two\\npara  graphs\n"
          "A6=13:45:30\nB6=0.25\nC6=False\n[Hidden] (hidden) A1:A1\nA1=secret\n"},
@@ -206,6 +227,28 @@ TEST(WorkbookFormats, RepeatsStayWithinTheWorkbooksAllowance) {
     EXPECT_LT(cells, 2000u) << "of a million copies";
     EXPECT_TRUE(text.ends_with("[After] A1:A1\nA1=after\n[Hidden] (hidden) A1:A1\nA1=secret\n"));
     EXPECT_EQ(got.transcript.faults, "partly read: sheet 1: repeated cells past the reader's allowance handed on once\n");
+}
+
+// Each damaged copy of sheetjs-xlsb.xls loses what is broken only: a cell
+// record too short for its type, the records from a cut on.
+TEST(WorkbookFormats, BrokenBinaryRecordsCostOnlyThemselves) {
+    const struct {
+        const char* fixture;
+        std::string transcript;
+        std::string faults;
+    } cases[] = {
+        {"sheetjs-xlsb-short-cell.xls", replaced(kModel, "B1=你好，世界\n", ""),
+         "damaged: sheet 1 (xl/worksheets/sheet1.bin): 1 cell record too short for its type, the first at byte 118\n"},
+        {"sheetjs-xlsb-cut-record.xls",
+         withSheet(kModel, "[Numbers]", "[Numbers] A1:B2\nA1=42\nB1=-7\nA2=3.14159\nB2=1E+20\n"),
+         "damaged: sheet 2 (xl/worksheets/sheet2.bin): the record at byte 204 runs past the end of the part\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = read(c.fixture);
+        EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
+        EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
+        EXPECT_EQ(got.transcript.faults, c.faults) << c.fixture;
+    }
 }
 
 // Cut at two thirds: the central directory and the shared strings are gone;
@@ -289,10 +332,20 @@ TEST(WorkbookFormats, TablesTakeTheirPlacesOnTheGrid) {
         {"<table><tr><td>  two \n  words <br/> next&nbsp;&nbsp;line &amp; &#x4E2D;&#25991; &copy</td>"
          "<td><script>var x = '<td>no</td>';</script><style>td{}</style><!-- <td>gone</td> -->kept</td></tr></table>",
          "A1=two words\\nnext  line & 中文 ©\nB1=kept\n"},
-        // A table inside a cell is that cell's text; cells without <tr> or
-        // end tags still take their places.
+        // A table inside a cell gives its cells places of their own, below
+        // the text before it and above the text after it; its row and
+        // column grow to hold them, as LibreOffice lays it out. Cells
+        // without <tr> or end tags still take their places.
         {"<table><td>a<td><table><tr><td>in1<td>in2<tr><td>in3</table></td><td>c</table>",
-         "A1=a\nB1=in1 in2\\nin3\nC1=c\n"},
+         "A1=a\nB1=in1\nC1=in2\nD1=c\nB2=in3\n"},
+        {"<table><tr><td>a</td><td>head<table><tr><td>in1</td><td>in2</td></tr><tr><td>in3</td><td>in4</td></tr>"
+         "</table>foot</td><td>c</td></tr><tr><td>r2a</td><td>r2b</td><td>r2c</td></tr></table>after",
+         "A1=a\nB1=head\nD1=c\nB2=in1\nC2=in2\nB3=in3\nC3=in4\nB4=foot\nA5=r2a\nB5=r2b\nD5=r2c\nA6=after\n"},
+        // A cell spanning two columns that hold a wider block widens the
+        // last of them; a row span past the table's end stops there.
+        {"<table><tr><td colspan=2><table><tr><td>1<td>2<td>3</table><td rowspan=9>r</tr><tr><td>x<td>y<td>z"
+         "</table>next",
+         "A1=1\nB1=2\nC1=3\nD1=r\nA2=x\nB2=y\nE2=z\nA3=next\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(page(c.html), c.cells) << c.html;
 }
@@ -406,6 +459,13 @@ TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
     EXPECT_EQ(transcript.text,
               "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
               "[Second] A1:A1\nA1=two\n");
+}
+
+TEST(WorkbookFormats, PasswordProtectedPackagesAreEncrypted) {
+    const Outcome got = read("lo-ods-encrypted.xls");
+    ASSERT_TRUE(got.error);
+    EXPECT_EQ(got.error->kind, ErrorKind::Encrypted) << got.error->message();
+    EXPECT_EQ(got.transcript.text, "");
 }
 
 TEST(WorkbookFormats, ForeignContentIsNoWorkbook) {

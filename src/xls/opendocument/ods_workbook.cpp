@@ -261,6 +261,30 @@ std::optional<std::string> parseTable(std::string_view element, CellVisitor& vis
     return std::nullopt;
 }
 
+// Whether the manifest says that content.xml is encrypted (a password-protected
+// document: its parts are deflated, then encrypted, and read as no XML).
+bool contentIsEncrypted(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
+    const zip::ZipEntry* manifest = archive.find("META-INF/manifest.xml");
+    if (manifest == nullptr) return false;
+    auto bytes = archive.read(*manifest, budget);
+    if (!bytes) return false;
+    XmlReader r(asText(bytes.value()));
+    bool inContentEntry = false;
+    std::size_t entryDepth = 0;
+    for (Node node = r.next(); node != Node::End && node != Node::Error; node = r.next()) {
+        if (node == Node::StartElement && r.localName() == "file-entry") {
+            const std::string_view path = r.attribute("full-path");
+            inContentEntry = path == "content.xml" || path == "/content.xml";
+            entryDepth = r.depth();
+        } else if (node == Node::StartElement && inContentEntry && r.localName() == "encryption-data") {
+            return true;
+        } else if (node == Node::EndElement && r.depth() < entryDepth) {
+            inContentEntry = false;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isOdsPackage(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
@@ -279,9 +303,13 @@ bool isOdsPackage(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
 std::optional<Error> readOdsWorkbook(const zip::ZipArchive& archive, zip::InflateBudget& budget, CellSink& sink) {
     const zip::ZipEntry* content = archive.find("content.xml");
     if (content == nullptr) return makeError(ErrorKind::Damaged, "content.xml: the part is missing");
+    if (contentIsEncrypted(archive, budget)) return makeError(ErrorKind::Encrypted, "password-protected OpenDocument");
     auto bytes = archive.read(*content, budget);
     if (!bytes) return bytes.error();
-    const std::string_view doc = asText(bytes.value());
+    // The tables are found first and read by their offsets, so in the
+    // document's UTF-8 form.
+    const std::optional<std::string> utf8 = xml::utf16DocumentAsUtf8(asText(bytes.value()));
+    const std::string_view doc = utf8 ? std::string_view(*utf8) : asText(bytes.value());
     std::vector<TablePart> tables;
     std::set<std::string> hiddenStyles;
     const std::optional<std::string> fault = findTables(doc, tables, hiddenStyles);
