@@ -2,8 +2,8 @@
 
 namespace sorvanek::index {
 
-IndexStatus openPostgresqlIndex(const std::string& uri, bool, std::unique_ptr<IndexStore>&) {
-    return IndexError{IndexError::Kind::CannotOpen, uri + ": PostgreSQL is not yet supported"};
+IndexStatus openPostgresqlIndex(const std::string&, bool, std::unique_ptr<IndexStore>&) {
+    return IndexError{IndexError::Kind::CannotOpen, "this build has no PostgreSQL"};
 }
 
 }  // namespace sorvanek::index
