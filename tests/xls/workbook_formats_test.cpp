@@ -132,6 +132,7 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         // same with shared strings.
         {"sheetjs-xlsb.xls", kModel},
         {"sheetjs-xlsb-shared-strings.xls", kModel},
+        {"sheetjs-xlsb-very-hidden.xls", replaced(kModel, "[Hidden] (hidden)", "[Hidden] (very hidden)")},
         // Repeated rows and columns counted, the values among them handed on
         // once per place; the trailing million empty rows cost nothing.
         // Parts in UTF-16, either byte order, with a byte order mark or a
