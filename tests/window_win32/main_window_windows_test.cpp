@@ -209,7 +209,11 @@ TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     const HWND handle = window->handle();
     EXPECT_EQ(textOf(handle), "Sorvanek");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
-    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    // A minimize box under wine alone, where the X desktop's window
+    // manager may offer to minimize anyway (see below).
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, wine);
     EXPECT_NE(style & WS_SYSMENU, 0u);
     EXPECT_NE(GetWindow(handle, GW_OWNER), nullptr);  // an owned window has no taskbar button
     EXPECT_NE(SendMessageW(handle, WM_GETICON, ICON_BIG, 0), 0);
@@ -237,6 +241,33 @@ TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     EXPECT_EQ(listCount(control("List1")), 0);
     EXPECT_EQ(listCount(control("List2")), 0);
     EXPECT_EQ(textOf(control("txtKey")), "");
+}
+
+// An owned window has no taskbar entry; minimized, nothing else would
+// bring it back, so it has one until it is back where it was.
+TEST_F(MainWindowTest, AMinimizedWindowIsOnTheTaskbarUntilItIsBack) {
+    make();
+    const HWND handle = window->handle();
+    const auto onTaskbar = [handle] {
+        return (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    };
+    RECT before{};
+    GetWindowRect(handle, &before);
+    EXPECT_FALSE(onTaskbar());
+    SendMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    pump();
+    EXPECT_TRUE(IsIconic(handle));
+    EXPECT_TRUE(onTaskbar());
+    EXPECT_TRUE(IsWindowVisible(handle));
+    ShowWindow(handle, SW_RESTORE);
+    pump();
+    EXPECT_FALSE(IsIconic(handle));
+    EXPECT_FALSE(onTaskbar());
+    RECT after{};
+    GetWindowRect(handle, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInTheTabOrderAndWraps) {
