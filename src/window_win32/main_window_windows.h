@@ -75,6 +75,8 @@ private:
     void openHighlightedDirectory();
     void drawDirectoryEntry(const DRAWITEMSTRUCT& item);
     void resultsListDoubleClicked();
+    // The result row at a point of the list's client area; -1 where none is.
+    int resultsRowAt(POINT point) const;
     void createResultsTip(HWND list);
     // Shows the tip of the result at `row` (-1: none) from now on.
     void resultsTipFollow(int row);
@@ -104,6 +106,7 @@ private:
     HWND owner_ = nullptr;   // never shown: an owned window has no taskbar button
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    HFONT arrowFont_ = nullptr;  // of "->" and "<-"
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     HIMAGELIST findPictures_ = nullptr;
