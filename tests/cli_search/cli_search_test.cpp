@@ -261,6 +261,27 @@ TEST_F(FindCommand, OutputThatCannotBeWrittenExitsTwoFromEveryForm) {
     }
 }
 
+// A FIFO is never opened, whichever way it is met; it is said to be no
+// workbook, which changes no exit status, or nothing with -s.
+TEST_F(FindCommand, AFifoNamedLikeAWorkbookIsNoWorkbookFlatOrWalked) {
+    ASSERT_EQ(mkdir((root + "/pipes").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((root + "/pipes/p.xls").c_str(), 0600), 0);
+    write("pipes/found.xls", fixtureBytes("lo-biff8.xls"));
+    const std::string said = "sorvanek-find: " + root + "/pipes/p.xls: not a workbook: not a regular file\n";
+    for (const Lines& form : std::vector<Lines>{{"number", root + "/pipes"}, {"-r", "number", root + "/pipes"}}) {
+        const Outcome outcome = runFind(form);
+        EXPECT_EQ(outcome.out, root + "/pipes/found.xls\n") << form.front();
+        EXPECT_EQ(outcome.err, said) << form.front();
+        EXPECT_EQ(outcome.status, 0) << form.front();
+        Lines quiet = form;
+        quiet.insert(quiet.begin(), "-s");
+        EXPECT_EQ(runFind(quiet).err, "") << form.front();
+    }
+    const Outcome nothing = runFind({"-r", "no such text", root + "/pipes"});
+    EXPECT_EQ(nothing.err, said);
+    EXPECT_EQ(nothing.status, 1);
+}
+
 TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
     // The walk lists race/'s own file before its subdirectory, whose matches
     // print far more than a pipe holds: the run cannot end before the test,
