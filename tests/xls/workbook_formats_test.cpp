@@ -453,13 +453,16 @@ TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
         "<Row><Cell ss:StyleID=\"s1\"/></Row>"
         "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Visible>SheetHidden</Visible>"
         "</WorksheetOptions></Worksheet>"
-        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell></Row></Table>"
+        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell>"
+        "<Cell ss:Index=\"16385\"><Data ss:Type=\"String\">right of XFD</Data></Cell></Row>"
+        "<Row ss:Index=\"1048577\"><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row></Table>"
         "</Worksheet></Workbook>";
     Transcript transcript;
     EXPECT_FALSE(readWorkbook({reinterpret_cast<const std::uint8_t*>(document.data()), document.size()}, transcript));
     EXPECT_EQ(transcript.text,
               "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
               "[Second] A1:A1\nA1=two\n");
+    EXPECT_EQ(transcript.faults, "partly read: sheet 2: cells past row 1,048,576 or column XFD left out\n");
 }
 
 TEST(WorkbookFormats, PasswordProtectedPackagesAreEncrypted) {
