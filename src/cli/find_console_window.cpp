@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "find_messages.h"
+#include "find_options.h"
 #include "find_spoken_text.h"
 #include "find_status_fit.h"
 #include "find_terminal.h"
@@ -91,7 +92,8 @@ void ConsoleWindow::showNotice(const std::string& text) {
     const std::lock_guard lock(output_);
     eraseStatus();
     refused_ = true;
-    writeToStderr(spokenWindowText(text) + "\n");
+    // A refusal is a mistake on the command line: said as the others are.
+    writeToStderr("sorvanek-find: " + spokenWindowText(text) + "\n" + std::string(usageText()));
 }
 
 void ConsoleWindow::leaveAtOnce() {

@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Json", {"--json", "-n", "top", "number", "@"}, "{\"path\":\"@/top.xls\"}\n", "", 0},
         CommandCase{"JsonWhere", {"--json", "--where", "-n", "top", "number", "@"}, "{\"path\":\"@/top.xls\",\"sheet\":\"Formulas\",\"cell\":\"A1\",\"text\":\"number\"}\n", "", 0},
         CommandCase{"Null", {"-0", "-r", "number", "@"}, std::string("@/top.xls\0@/sub/inner.xls\0@/sub/deeper/deep.xls\0", 48), "", 0},
-        CommandCase{"NoCriteria", {"", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"SpacesAreNoCriteria", {"-n", " ", "  ", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"NoCriteriaNoScope", {""}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"InvisibleCharactersAreNoCriteria", {"-n", "\u200B", "\u00AD", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"NoScope", {"number"}, "", "Please choose a directory to search.\n", 2},
+        CommandCase{"NoCriteria", {"", "@"}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"SpacesAreNoCriteria", {"-n", " ", "  ", "@"}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"NoCriteriaNoScope", {""}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"InvisibleCharactersAreNoCriteria", {"-n", "\u200B", "\u00AD", "@"}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"NoScope", {"number"}, "", "sorvanek-find: Please choose a directory to search.\n" + kUsage, 2},
         CommandCase{"NoArguments", {}, "", "sorvanek-find: no KEYWORD given\n" + kUsage, 2},
         CommandCase{"UnknownOption", {"-x", "number", "@"}, "", "sorvanek-find: unknown option -x\n" + kUsage, 2},
         CommandCase{"FilterMissing", {"-n"}, "", "sorvanek-find: -n needs a FILTER\n" + kUsage, 2},
@@ -357,6 +357,23 @@ TEST_F(FindCommand, CtrlCEndsTheProgramWhateverTheRunIsWaitingFor) {
     EXPECT_EQ(ended, child) << "still running after the interrupt";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
+// A Stop lets a flat listing run to its end; Ctrl-C stops it at its next
+// entry. The matches print far more than a pipe holds, as above.
+TEST_F(FindCommand, CtrlCStopsAFlatListingAtItsNextEntry) {
+    ASSERT_EQ(mkdir((root + "/flat").c_str(), 0700), 0);
+    constexpr int kMatches = 2000;
+    const std::string match = fixtureBytes("lo-biff8.xls");
+    const std::string longName(150, 'w');
+    for (int i = 0; i < kMatches; ++i) write("flat/" + longName + std::to_string(i) + ".xls", match);
+
+    const Outcome outcome = runFind({"number", root + "/flat"}, ".xls\n");
+
+    const auto printed = std::count(outcome.out.begin(), outcome.out.end(), '\n');
+    EXPECT_GE(printed, 1);
+    EXPECT_LT(printed, kMatches);
+    EXPECT_EQ(outcome.status, 130);
 }
 
 // Every workbook matches at its first cell, so the walk never yields; the
