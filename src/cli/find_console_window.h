@@ -20,8 +20,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 // The console's yield: Ctrl-C, once pressed, is the Stop button. Called
 // after every cell of a probe, so it is one load and test when nothing is due.
-inline void consoleYield(search::SearchWindow& window) {
-    if (interruptSignalled.load(std::memory_order_relaxed) != 0) window.BlnStop = true;
+inline void consoleYield(search::RunControl& control) {
+    if (interruptSignalled.load(std::memory_order_relaxed) != 0) control.setStopRequest(true);
 }
 
 // The search engine's window on a terminal: the inputs come from the command
@@ -44,22 +44,27 @@ public:
     bool recursive() const override { return recursive_; }
     std::size_t scopeCount() const override { return scope_.size(); }
     std::optional<std::string> scopeEntry(std::size_t position) const override;
+    bool wantsEveryMatch() const override { return every_; }
+
     void clearResults() override;
     void appendResult(const search::SearchResult& result) override;
-    bool wantsEveryMatch() const override { return every_; }
+    void refused(search::Refusal reason) override;
+    void runStarted() override {}
+    void examining(const std::string& path) override;
+    void runEnded() override { eraseStatus(); }
     void reportFault(const search::SearchFault& fault) override;
-    void setStatus(const std::string& text) override;
-    void showNotice(const std::string& text) override;
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
 
-    void yield() override { consoleYield(*this); }
+    void setStopRequest(bool requested) override { stop_ = requested; }
     // Ctrl-C is seen at every stop check, not only at yields: a walk whose
     // workbooks all match at their first cell yields nowhere.
     bool stopRequested() override {
         consoleYield(*this);
-        return BlnStop;
+        return stop_;
     }
+    // Nothing closes a console while a run goes on: Ctrl-C stops it.
+    void setCanClose(bool) override {}
+    bool closing() const override { return false; }
+    void yield() override { consoleYield(*this); }
 
 private:
     void eraseStatus();
@@ -75,6 +80,7 @@ private:
     std::string record_;
     bool statusOnTerminal_;
     bool statusShown_ = false;
+    bool stop_ = false;
     bool refused_ = false;
     bool outputFailed_ = false;
     bool unreadable_ = false;

@@ -19,7 +19,7 @@ constexpr auto kTurn = std::chrono::milliseconds(4);
 
 // What a probe on a worker sees of a window: one keyword, fixed for the
 // whole probe, and turns that do nothing.
-class ProbeWindow final : public SearchWindow {
+class ProbeWindow final : public KeywordSource, public ProbeTurns {
 public:
     const std::string& key() const { return key_; }
     void setKey(const std::string& key) {
@@ -30,23 +30,12 @@ public:
 
     const std::string& keyword() const override { return key_; }
     std::uint64_t keywordRevision() const override { return revision_; }
-    const std::string& nameFilter() const override { return none_; }
-    bool recursive() const override { return false; }
-    std::size_t scopeCount() const override { return 0; }
-    std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
-    void clearResults() override {}
-    void appendResult(const SearchResult&) override {}
-    void setStatus(const std::string&) override {}
-    void showNotice(const std::string&) override {}
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
     void yield() override {}
     bool takesTurns() const override { return false; }
 
 private:
     std::string key_;
     std::uint64_t revision_ = 0;
-    std::string none_;
 };
 
 }  // namespace
@@ -96,11 +85,11 @@ void ExaminationPool::dropAhead() {
     takenBeforeForeseen_.clear();
 }
 
-void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchWindow& window) {
+void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs) {
     {
         const std::lock_guard lock(mutex_);
         dropAhead();
-        follow(window);
+        follow(inputs);
         root_ = root;
         recursive_ = recursive;
         rootPending_ = true;
@@ -133,11 +122,11 @@ void ExaminationPool::requeueStale() {
 }
 
 // Called with the lock held.
-void ExaminationPool::follow(const SearchWindow& window) {
-    if (window.nameFilter() != nameFilter_) nameFilter_ = window.nameFilter();
-    if (window.keyword() == keyword_ && window.wantsEveryMatch() == everyMatch_) return;
-    keyword_ = window.keyword();
-    everyMatch_ = window.wantsEveryMatch();
+void ExaminationPool::follow(const SearchInputs& inputs) {
+    if (inputs.nameFilter() != nameFilter_) nameFilter_ = inputs.nameFilter();
+    if (inputs.keyword() == keyword_ && inputs.wantsEveryMatch() == everyMatch_) return;
+    keyword_ = inputs.keyword();
+    everyMatch_ = inputs.wantsEveryMatch();
     inputsRevision_.fetch_add(1, std::memory_order_release);
     requeueStale();
     work_.notify_all();
@@ -164,16 +153,16 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     return job;
 }
 
-Examination ExaminationPool::examination(const std::string& path, SearchWindow& window) {
+Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns) {
     std::unique_lock lock(mutex_);
-    follow(window);
+    follow(inputs);
     const bool aheadWasFull = ahead_.size() >= kMostAhead;
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
     // The wish for every match counts as it stands when the examination
     // begins, as a probe takes it once at its start; the keyword as it
     // stands when the finding is taken, as a probe reads it at every cell.
-    awaitedEveryMatch_ = window.wantsEveryMatch();
+    awaitedEveryMatch_ = inputs.wantsEveryMatch();
     // Only whoever can act is woken: a wake-up for every candidate would keep
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
@@ -181,7 +170,7 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
     if (job->state == Job::State::Running && waitingForRoom_ > 0) roomForLoad_.notify_all();
     for (;;) {
         if (job->state == Job::State::Answered) {
-            if (job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
+            if (job->madeWith(inputs.keyword(), awaitedEveryMatch_)) break;
             // Found with a keyword edited since: examined again.
             job->state = Job::State::Queued;
             toStart_.push_front(job);
@@ -189,9 +178,9 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
         }
         if (answered_.wait_for(lock, kTurn, [&] { return job->state == Job::State::Answered; })) continue;
         lock.unlock();
-        window.yield();
+        turns.yield();
         lock.lock();
-        follow(window);
+        follow(inputs);
     }
     awaited_.reset();
     return std::move(job->found);
@@ -254,7 +243,7 @@ void ExaminationPool::workerLoop() {
             lock.unlock();
         }
 
-        Examination found = examineWorkbook(job->path, contents, window, matcher, everyMatch);
+        Examination found = examineWorkbook(job->path, contents, window, window, matcher, everyMatch);
         if (contents) contents.value().reset();
 
         lock.lock();
