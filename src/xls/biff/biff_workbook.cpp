@@ -1,4 +1,4 @@
-#include "sorvanek/xls/workbook_reader.h"
+#include "xls/biff/biff_workbook.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "xls/biff/biff_opcodes.h"
-#include "xls/biff/biff_workbook.h"
 #include "xls/biff/workbook_stream.h"
 #include "xls/biff/record_context.h"
 #include "xls/biff/workbook_decryption.h"
