@@ -7,7 +7,7 @@
 
 #include "xls/biff/biff_opcodes.h"
 #include "xls/biff/workbook_stream.h"
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 #include "xls/biff/workbook_decryption.h"
 #include "xls/biff/workbook_globals.h"
 #include "xls/biff/worksheet_reader.h"
