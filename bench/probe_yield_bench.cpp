@@ -127,8 +127,9 @@ Figures measure(const std::vector<Workbook>& workbooks, const std::string& keywo
         static_cast<void>(xls::readWorkbook(workbook.bytes, sink));
     });
     NullYieldWindow nullWindow(keyword);
-    figures.nullYield = medianMilliseconds(
-        workbooks, [&](const Workbook& workbook) { sorvanek::search::probeWorkbook(workbook.bytes, nullWindow, nullWindow, matcher); });
+    figures.nullYield = medianMilliseconds(workbooks, [&](const Workbook& workbook) {
+        sorvanek::search::probeWorkbook(workbook.bytes, nullWindow, nullWindow, matcher);
+    });
     ConsoleYieldWindow consoleWindow(keyword);
     figures.consoleYield = medianMilliseconds(workbooks, [&](const Workbook& workbook) {
         sorvanek::search::probeWorkbook(workbook.bytes, consoleWindow, consoleWindow, matcher);

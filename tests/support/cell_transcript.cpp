@@ -18,10 +18,10 @@ xls::Flow Transcript::beginSheet(const xls::SheetInfo& sheet, const xls::UsedRan
     text += "[" + sheet.name + "]";
     if (sheet.visibility == xls::Visibility::Hidden) text += " (hidden)";
     if (sheet.visibility == xls::Visibility::VeryHidden) text += " (very hidden)";
-    text += range.empty() ? std::string(" empty\n")
-                          : " " + cellRef(range.firstRow, range.firstCol) + ":" +
-                                cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1) +
-                                "\n";
+    text += range.empty()
+                ? std::string(" empty\n")
+                : " " + cellRef(range.firstRow, range.firstCol) + ":" +
+                      cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1) + "\n";
     EXPECT_EQ(sheet.index, sheets++);
     range_ = range;
     last_.reset();
