@@ -38,7 +38,8 @@ namespace sorvanek::search {
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
 // within the bound, or nothing else is in flight, or the scan waits for that
 // load: at most the bound (or one workbook larger than it) plus the workbook
-// the scan waits for.
+// the scan waits for. Room is given in the order the loads were started, so
+// the one the scan waits for next is never left behind a later one.
 class ExaminationPool {
 public:
     static constexpr std::size_t kMostAhead = 4096;
@@ -100,6 +101,7 @@ private:
     const std::size_t bound_;
     std::size_t bytesInFlight_ = 0;  // of the loads admitted and not yet let go
     std::size_t waitingForRoom_ = 0;
+    std::deque<const Job*> toAdmit_;  // started and not yet admitted, in the order they were started
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

@@ -100,6 +100,12 @@ void SearchEngine::find() {
     examined_ = {};
 }
 
+void SearchEngine::listCandidates(const std::function<void(const std::string& path)>& take) {
+    takeCandidate_ = &take;
+    find();
+    takeCandidate_ = nullptr;
+}
+
 std::size_t SearchEngine::IdentityHash::operator()(const EntryIdentity& identity) const {
     return std::hash<std::uint64_t>{}(identity.index * 0x9E3779B97F4A7C15u ^ identity.volume);
 }
@@ -135,6 +141,10 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
     }
     events_.examining(result.path);
     if (control_.closing()) return;
+    if (takeCandidate_ != nullptr) {
+        (*takeCandidate_)(result.path);
+        return;
+    }
     const bool found = pool_ ? examineInPool(result.path, result.matches) : FindXls(result.path, result.matches);
     if (found) events_.appendResult(result);
 }
