@@ -55,7 +55,9 @@ public:
 class ConsoleYieldWindow final : public BenchWindow {
 public:
     using BenchWindow::BenchWindow;
-    void yield() override { sorvanek::app::consoleYield(*this); }
+    void yield() override {
+        if (sorvanek::app::interruptPressed()) setStopRequest(true);
+    }
 };
 
 class CountingYieldWindow final : public BenchWindow {

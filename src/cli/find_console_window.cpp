@@ -1,6 +1,7 @@
 #include "find_console_window.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -42,6 +43,7 @@ std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const
 void ConsoleWindow::clearResults() { matches_ = 0; }
 
 void ConsoleWindow::appendResult(const search::SearchResult& result) {
+    const std::lock_guard lock(output_);
     eraseStatus();
     ++matches_;
     record_.clear();
@@ -65,6 +67,7 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
 }
 
 void ConsoleWindow::reportFault(const search::SearchFault& fault) {
+    const std::lock_guard lock(output_);
     if (fault.kind == search::SearchFault::Kind::Unreadable) unreadable_ = true;
     if (quiet_) return;
     eraseStatus();
@@ -72,15 +75,30 @@ void ConsoleWindow::reportFault(const search::SearchFault& fault) {
 }
 
 void ConsoleWindow::examining(const std::string& path) {
+    const std::lock_guard lock(output_);
     if (!statusOnTerminal_) return;
     writeToStderr(eraseLine() + fitToColumns(spokenExamining(path), stderrColumns() - 1));
     statusShown_ = true;
 }
 
 void ConsoleWindow::refused(search::Refusal reason) {
+    const std::lock_guard lock(output_);
     eraseStatus();
     refused_ = true;
     writeToStderr(spokenRefusal(reason) + "\n");
+}
+
+void ConsoleWindow::runEnded() {
+    const std::lock_guard lock(output_);
+    eraseStatus();
+}
+
+void ConsoleWindow::leaveAtOnce() {
+    std::unique_lock lock(output_, std::defer_lock);
+    // A record held up by a reader that stopped reading is not waited for.
+    if (!lock.try_lock_for(std::chrono::milliseconds(20))) return;
+    eraseStatus();
+    std::fflush(stdout);
 }
 
 void ConsoleWindow::eraseStatus() {

@@ -134,6 +134,10 @@ bool SearchEngine::isCandidate(const std::string& name) {
 
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
     SearchResult result{directory + name, {}};
+    if (takeCandidate_ != nullptr) {
+        (*takeCandidate_)(result.path);
+        return;
+    }
     // A workbook with several names (links to it) is examined under the
     // first one met.
     if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path)) {
@@ -141,10 +145,6 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
     }
     events_.examining(result.path);
     if (control_.closing()) return;
-    if (takeCandidate_ != nullptr) {
-        (*takeCandidate_)(result.path);
-        return;
-    }
     const bool found = pool_ ? examineInPool(result.path, result.matches) : FindXls(result.path, result.matches);
     if (found) events_.appendResult(result);
 }
