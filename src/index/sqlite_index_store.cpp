@@ -344,7 +344,7 @@ public:
         if (IndexStatus failure = done(wantedTexts, code, "reading the texts")) return failure;
         SqliteStatement& s = statement(Query::Wanted,
                                        "SELECT c.workbook, c.packed FROM cells c WHERE c.workbook IN "
-                                       "(SELECT DISTINCT p.workbook FROM temp.wanted w JOIN postings p ON p.text = w.id)");
+                                       "(SELECT DISTINCT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id)");
         return visitWorkbooks(s, false, [&](std::int64_t id, std::string& text) {
             const auto found = texts.find(id);
             if (found == texts.end()) return false;
