@@ -17,9 +17,22 @@ if ! command -v recollindex >/dev/null || ! command -v recollq >/dev/null; then
   echo "recollindex and recollq are not installed (Debian package recollcmd)" >&2
   exit 77
 fi
-# Root reads every file: the unreadable workbook needs a user whom permissions bind.
+# Root reads every file: the unreadable workbook needs a user whom
+# permissions bind, and who may not reach the build tree, so the program,
+# the fixtures and this script are staged where that user can.
 if [ "$(id -u)" -eq 0 ]; then
-  exec setpriv --reuid=nobody --regid=nogroup --clear-groups bash "$0" "$@"
+  staged=$(mktemp -d)
+  trap 'rm -rf "$staged"' EXIT
+  mkdir "$staged/fixtures" "$staged/reader-fixtures"
+  cp "$0" "$staged/test.sh"
+  cp "$(dirname "$0")"/fixtures/*.xls "$staged/fixtures/"
+  cp "$fixtures"/*.xls "$staged/reader-fixtures/"
+  cp "$find_program" "$staged/sorvanek-find"
+  chmod -R a+rX "$staged"
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    bash "$staged/test.sh" "$staged/sorvanek-find" "$staged/reader-fixtures" || status=$?
+  exit "$status"
 fi
 
 work=$(mktemp -d)
