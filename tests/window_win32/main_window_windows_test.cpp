@@ -501,20 +501,26 @@ TEST_F(MainWindowTest, TheShellsBoxesShowTheWholeTitleAndPathInChinese) {
     make();
     const std::unique_ptr<Shell> system = makeSystemShell();
     BoxWatch::owner = window->handle();
-    BoxWatch::keys = {{'N', L'n'}, {VK_RETURN, L'\r'}, {VK_ESCAPE, 0x1B}};
+    BoxWatch::keys = {{'N', L'n'}, {VK_RETURN, L'\r'}, {VK_ESCAPE, 0x1B}, {VK_RETURN, L'\r'}};
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &BoxWatch::tick);
     const std::string path = "C:\\账目\\2003-年度\\sorvanek-报表-一月 second-half.xls";
     const Message question = frontend::openQuestion("Sorvanek", path);
     EXPECT_EQ(system->messageBoxShow(window->handle(), question), MessageAnswer::No);
     EXPECT_EQ(system->messageBoxShow(window->handle(), question), MessageAnswer::Yes);
     EXPECT_EQ(system->messageBoxShow(window->handle(), frontend::aboutMessage("Sorvanek")), MessageAnswer::Ok);
+    // A path longer than the screen is wide wraps within it.
+    std::string deep = "C:";
+    while (deep.size() < 600) deep += "\\报表-2003";
+    EXPECT_EQ(system->messageBoxShow(window->handle(), frontend::openQuestion("Sorvanek", deep)), MessageAnswer::Yes);
     KillTimer(nullptr, timer);
-    ASSERT_EQ(BoxWatch::seen.size(), 3u);
+    ASSERT_EQ(BoxWatch::seen.size(), 4u);
     for (const ShownBox& shown : BoxWatch::seen) {
         EXPECT_GE(shown.width, shown.titleNeeds) << shown.title;
-        EXPECT_EQ(shown.textLines, 1) << shown.title;
         EXPECT_TRUE(shown.textWhole) << shown.title;
     }
+    for (std::size_t box = 0; box < 3; ++box) EXPECT_EQ(BoxWatch::seen[box].textLines, 1) << box;
+    EXPECT_GT(BoxWatch::seen[3].textLines, 1);
+    EXPECT_LE(BoxWatch::seen[3].width, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(BoxWatch::seen[0].title, "Sorvanek");
     EXPECT_EQ(BoxWatch::seen[0].captions, (std::vector<std::string>{"", "是(&Y)", "否(&N)"}));
     EXPECT_EQ(BoxWatch::seen[2].title, "Quenmora");
