@@ -23,9 +23,18 @@ constexpr wchar_t kWindowClass[] = L"SorvanekMain";
 // window's background must show through them.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
-constexpr int kDirectoryIndent = 8;  // pixels at 96 dots per inch per level of the chain
+constexpr int kDirectoryIndent = 8;
+constexpr UINT kTaskbarMessage = WM_APP + 1;  // after a change of size: whether to show on the taskbar  // pixels at 96 dots per inch per level of the chain
 
 std::wstring wide(std::string_view utf8) { return text::wideFromUtf8(utf8); }
+
+// Under wine the window manager of the X desktop draws the frame, and some
+// offer to minimize a window whatever it asks for. Wine passes that on to a
+// window only when it has a minimize box; one without stays shown as far
+// as it knows, and cannot tell that it needs a taskbar entry to come back.
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+DWORD windowStyle() { return kWindowStyle | (underWine() ? WS_MINIMIZEBOX : 0); }
 
 std::string textOf(HWND control) {
     const int length = GetWindowTextLengthW(control);
@@ -92,7 +101,7 @@ MainWindow::MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& s
 
     owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     const std::wstring caption = wide(frontend::kWindowCaption);
-    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), windowStyle(), CW_USEDEFAULT,
                               CW_USEDEFAULT, 100, 100, owner_, nullptr, instance, this);
     dpi_ = windowDpi(window_);
     bigIcon_ = resourceIcon(L"WINDOW", GetSystemMetrics(SM_CXICON));
@@ -534,6 +543,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 DestroyWindow(window_);
             }
             return 0;
+        case WM_SIZE:
+            // An owned window has no taskbar entry: it gets one while it is
+            // minimized, where nothing else would bring it back.
+            if (wParam == SIZE_MINIMIZED || wParam == SIZE_RESTORED) {
+                PostMessageW(window_, kTaskbarMessage, wParam == SIZE_MINIMIZED, 0);
+            }
+            return 0;
+        case kTaskbarMessage:
+            showOnTaskbar(wParam != 0 && IsIconic(window_));
+            return 0;
         case WM_DESTROY:
             closed_ = true;
             PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);  // wakes the loop that waits in run()
@@ -560,6 +579,35 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+void MainWindow::showOnTaskbar(bool shown) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    const DWORD wanted = shown ? style | WS_EX_APPWINDOW : style & ~static_cast<DWORD>(WS_EX_APPWINDOW);
+    if (wanted == style) return;
+    // The taskbar reads the style when a window is shown: a minimized
+    // window is shown again, minimized; a window that is back has its
+    // frame changed.
+    // Shown again, the window would come back where the window manager
+    // places a new one: it comes back where it was.
+    const bool again = shown && IsWindowVisible(window_) != FALSE;
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    if (again) {
+        GetWindowPlacement(window_, &place);
+        placeBeforeMinimized_ = place.rcNormalPosition;
+        ShowWindow(window_, SW_HIDE);
+    }
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, static_cast<LONG_PTR>(wanted));
+    if (again) {
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+        return;
+    }
+    UINT flags = SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!placeBeforeMinimized_) flags |= SWP_NOMOVE;
+    const RECT before = placeBeforeMinimized_.value_or(RECT{});
+    SetWindowPos(window_, nullptr, before.left, before.top, 0, 0, flags);
+    placeBeforeMinimized_.reset();
 }
 
 void MainWindow::command(int id, int code) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
+#include "index/postgresql_server.h"
 #include "support/fixtures.h"
 
 namespace sorvanek::testing {
@@ -12,10 +14,20 @@ namespace sorvanek::testing {
 WatchedOutcome runFind(const Lines& arguments) { return runWatched(SORVANEK_FIND, arguments); }
 
 TestIndex::TestIndex(const std::string& engine) : engine_(engine) {
-    if (engine == "sqlite") location_ = directory_.path("index.sqlite");
+    if (engine == "sqlite") {
+        location_ = directory_.path("index.sqlite");
+        return;
+    }
+    std::string why;
+    PostgresqlServer* server = PostgresqlServer::shared(why);
+    if (server == nullptr) {
+        std::fprintf(stderr, "PostgreSQL: %s\n", why.c_str());
+        return;
+    }
+    location_ = server->newDatabase().value_or("");
 }
 
-std::vector<std::string> indexEngines() { return {"sqlite"}; }
+std::vector<std::string> indexEngines() { return {"sqlite", "postgresql"}; }
 
 void makeAnswerTree(const TempDirectory& directory) {
     ASSERT_TRUE(directory.makeDirectory("fixtures"));

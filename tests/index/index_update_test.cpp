@@ -145,12 +145,15 @@ TEST_P(Update, KilledOnItsWayLeavesAnIndexThatAnswersAndIsCompletedNext) {
     const pid_t run = start({"--index", index.location(), "-j", "2", tree.path("many")});
     ASSERT_GT(run, 0);
     // Killed once it has begun to write (or has ended: the test then proves
-    // less, but still holds).
+    // less, but still holds): its walk is in the index, and for SQLite its
+    // journal has grown.
     const std::string journal = index.location() + "-wal";
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 2000; std::this_thread::sleep_for(std::chrono::milliseconds(1)), ++i) {
         struct stat info {};
-        if (GetParam() != "sqlite" || (::stat(journal.c_str(), &info) == 0 && info.st_size > 100000)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool grown = GetParam() != "sqlite" || (::stat(journal.c_str(), &info) == 0 && info.st_size > 100000);
+        if (!grown) continue;
+        const int answered = runFind({"--from", index.location(), "-r", "number", tree.path("many")}).status;
+        if (answered == 0 || answered == 1) break;
     }
     ::kill(run, SIGKILL);
     int status = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,6 +356,48 @@ TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
     engine.find();
 
     EXPECT_EQ(window.results, platformPaths({"/t/a.xls", "/t/sub/d.xls", "/t/sub/e.xls"}));
+}
+
+// A forecast that finds no candidates hands nothing over, yet it ends with
+// its root: once the run has stopped, it lists no further directory, so
+// neither the next root nor the end of the engine waits for it to walk the
+// rest of a large tree.
+TEST(Forecast, EndsWithTheRootItForesawEvenWithoutCandidates) {
+    MemoryFileSystem files;
+    files.addDirectory("/t");
+    files.addFile("/t/a.xls", matchAfterThreeYields());
+    constexpr int kDirectories = 50;
+    for (int d = 0; d < kDirectories; ++d) files.addDirectory("/t/d" + std::to_string(d));
+    const std::string heldAt = platformPath("/t/d5") + kPathSeparator;
+    std::promise<void> reached;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    files.beforeWholeListing = [&, released](const std::string& directory) {
+        if (directory != heldAt) return;
+        reached.set_value();
+        released.wait();
+    };
+    ScriptedWindow window;
+    setUpWindow(window);
+    {
+        SearchEngine engine(window, files, kJobs);
+        // The scan waits for a.xls until the forecast is in the middle of
+        // the tree, and the stop is pressed meanwhile.
+        files.holdLoads("/t/a.xls");
+        window.everyYield = [&](ScriptedWindow& w) {
+            if (!examining(w, "/t/a.xls") || w.BlnStop) return;
+            ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            w.BlnStop = true;
+            files.letThrough("/t/a.xls");
+        };
+        engine.find();
+        release.set_value();
+    }
+
+    EXPECT_EQ(window.results, platformPaths({"/t/a.xls"}));
+    const std::vector<std::string> listed = files.wholeListings();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), heldAt);
 }
 
 }  // namespace

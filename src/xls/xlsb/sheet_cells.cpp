@@ -68,9 +68,8 @@ bool readValue(std::uint16_t type, ByteCursor& c, const WorkbookContext& context
             const std::uint32_t index = c.u32();
             if (!c.ok()) return false;
             const SharedStrings& strings = *context.strings;
-            if (index < strings.items.size()) {
-                const auto [offset, length] = strings.items[index];
-                cell.text = std::string_view(strings.text).substr(offset, length);
+            if (index < strings.size()) {
+                cell.text = strings.item(index);
                 cell.sharedString = index;
                 present = !cell.text.empty();
             }

@@ -4,16 +4,25 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "xls/sheet_passes.h"
 
 namespace sorvanek::xls::xlsb {
 
+// The shared strings, one after another in `text`. An item costs only its
+// end (a record of two bytes may make one), so that the table stays within
+// a small multiple of its part.
 struct SharedStrings {
     std::string text;
-    std::vector<std::pair<std::size_t, std::size_t>> items;  // offset, length in `text`
+    std::vector<std::uint32_t> ends;  // of each item in `text`
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view item(std::size_t index) const {
+        const std::uint32_t begin = index == 0 ? 0 : ends[index - 1];
+        return std::string_view(text).substr(begin, ends[index] - begin);
+    }
 };
 
 // What the cells of every sheet are read with.

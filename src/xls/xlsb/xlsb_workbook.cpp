@@ -1,6 +1,7 @@
 #include "xls/xlsb/xlsb_workbook.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,10 @@ std::optional<std::string> readSharedStrings(std::span<const std::uint8_t> part,
             item.clear();
             bad.add(*rec);
         }
-        out.items.emplace_back(out.text.size(), item.size());
+        if (item.size() > std::numeric_limits<std::uint32_t>::max() - out.text.size())
+            return "the shared strings run past 4 GiB at byte " + std::to_string(rec->offset);
         out.text.append(item);
+        out.ends.push_back(static_cast<std::uint32_t>(out.text.size()));
     }
     return bad.fault(records, "shared string");
 }
@@ -162,7 +165,7 @@ std::optional<Error> readXlsbWorkbook(const zip::ZipArchive& archive, zip::Infla
 
     WorkbookInfo info;
     info.date1904 = workbook.date1904;
-    info.sharedStringCount = static_cast<std::uint32_t>(strings.items.size());
+    info.sharedStringCount = static_cast<std::uint32_t>(strings.size());
     if (sink.beginWorkbook(info) == Flow::Stop) return std::nullopt;
 
     const WorkbookContext context{&strings, &dateStyles, workbook.date1904};
