@@ -71,11 +71,11 @@ void ExaminationPool::dropAhead() {
     takenBeforeForeseen_.clear();
 }
 
-void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchWindow& window) {
+void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs) {
     {
         const std::lock_guard lock(mutex_);
         dropAhead();
-        follow(window);
+        follow(inputs);
         root_ = root;
         recursive_ = recursive;
         rootPending_ = true;
@@ -108,11 +108,11 @@ void ExaminationPool::requeueStale() {
 }
 
 // Called with the lock held.
-void ExaminationPool::follow(const SearchWindow& window) {
-    if (window.nameFilter() != nameFilter_) nameFilter_ = window.nameFilter();
-    if (window.keyword() == keyword_ && window.wantsEveryMatch() == everyMatch_) return;
-    keyword_ = window.keyword();
-    everyMatch_ = window.wantsEveryMatch();
+void ExaminationPool::follow(const SearchInputs& inputs) {
+    if (inputs.nameFilter() != nameFilter_) nameFilter_ = inputs.nameFilter();
+    if (inputs.keyword() == keyword_ && inputs.wantsEveryMatch() == everyMatch_) return;
+    keyword_ = inputs.keyword();
+    everyMatch_ = inputs.wantsEveryMatch();
     inputsRevision_.fetch_add(1, std::memory_order_release);
     requeueStale();
     work_.notify_all();
@@ -139,16 +139,16 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     return job;
 }
 
-Examination ExaminationPool::examination(const std::string& path, SearchWindow& window) {
+Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns) {
     std::unique_lock lock(mutex_);
-    follow(window);
+    follow(inputs);
     const bool aheadWasFull = ahead_.size() >= kMostAhead;
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
     // The wish for every match counts as it stands when the examination
     // begins, as a probe takes it once at its start; the keyword as it
     // stands when the finding is taken, as a probe reads it at every cell.
-    awaitedEveryMatch_ = window.wantsEveryMatch();
+    awaitedEveryMatch_ = inputs.wantsEveryMatch();
     // Only whoever can act is woken: a wake-up for every candidate would keep
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
@@ -156,7 +156,7 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
     if (job->state == Job::State::Running && waitingForRoom_ > 0) roomForLoad_.notify_all();
     for (;;) {
         if (job->state == Job::State::Answered) {
-            if (job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
+            if (job->madeWith(inputs.keyword(), awaitedEveryMatch_)) break;
             // Found with a keyword edited since: examined again.
             job->state = Job::State::Queued;
             toStart_.push_front(job);
@@ -164,9 +164,9 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
         }
         if (answered_.wait_for(lock, kTurn, [&] { return job->state == Job::State::Answered; })) continue;
         lock.unlock();
-        window.yield();
+        turns.yield();
         lock.lock();
-        follow(window);
+        follow(inputs);
     }
     awaited_.reset();
     return std::move(job->found);
@@ -272,7 +272,7 @@ void ExaminationPool::workerLoop() {
             lock.unlock();
         }
 
-        Examination found = examineWorkbook(job->path, *contents, window, matcher, everyMatch);
+        Examination found = examineWorkbook(job->path, *contents, window, window, matcher, everyMatch);
         if (*contents) (*contents).value().reset();
 
         lock.lock();

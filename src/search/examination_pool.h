@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "search/file_system.h"
-#include "search/search_window.h"
+#include "search/run_control.h"
+#include "search/search_inputs.h"
 #include "search/workbook_examination.h"
 
 namespace sorvanek::search {
@@ -56,7 +57,7 @@ public:
     // before is dropped, and the forecast starts there. The workers take
     // the window's inputs as they stand now, so that nothing is probed ahead
     // with a keyword left from before and then probed again.
-    void beginRoot(const std::string& root, bool recursive, const SearchWindow& window);
+    void beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs);
     // The scan of the root has ended, completed or stopped: what is still
     // ahead is dropped. Loads and probes under way end in the background.
     void endRoot();
@@ -65,12 +66,12 @@ public:
     // the window's keyword as it stands when the finding is taken. While it
     // is not there the window gets a turn every few milliseconds, and its
     // inputs are followed after each turn.
-    Examination examination(const std::string& path, SearchWindow& window);
+    Examination examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns);
 
 private:
     struct Job;
 
-    void follow(const SearchWindow& window);
+    void follow(const SearchInputs& inputs);
     std::shared_ptr<Job> take(const std::string& path);
     std::shared_ptr<Job> nextToStart();
     void requeueStale();

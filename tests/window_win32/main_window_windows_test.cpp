@@ -59,7 +59,7 @@ public:
         ++finds;
         if (script) script(window_);
     }
-    void stop() override { window_.BlnStop = true; }
+    void stop() override { window_.setStopRequest(true); }
 
     std::function<void(search::SearchWindow&)> script;
     int finds = 0;
@@ -387,9 +387,9 @@ TEST_F(MainWindowTest, FindShowsAGreyPictureWhileDisabled) {
     EXPECT_FALSE(pictureIsGrey(find));
     bool greyDuringRun = false;
     runner->script = [&](search::SearchWindow& w) {
-        w.setFindEnabled(false);
+        w.runStarted();
         greyDuringRun = pictureIsGrey(find);
-        w.setFindEnabled(true);
+        w.runEnded();
     };
     click("CmdFind");
     EXPECT_TRUE(greyDuringRun);
@@ -602,23 +602,23 @@ TEST_F(MainWindowTest, HandlesInputDuringARunAndKeepsACloseThroughAProbe) {
     type(control("txtKey"), "a");
     std::vector<std::string> keywords;
     runner->script = [&](search::SearchWindow& w) {
-        w.setFindEnabled(false);
+        w.runStarted();
         // Typed and clicked while the run goes on.
         for (const wchar_t unit : std::wstring(L"中b")) PostMessageW(control("txtKey"), WM_CHAR, unit, 1);
         PostMessageW(control("CmdStop"), BM_CLICK, 0, 0);
         w.yield();
         keywords.push_back(w.keyword());
-        EXPECT_TRUE(w.BlnStop);
+        EXPECT_TRUE(w.stopRequested());
         // A probe holds a workbook: the close is kept, not carried out.
-        w.BlnCanClose = false;
+        w.setCanClose(false);
         PostMessageW(window->handle(), WM_CLOSE, 0, 0);
         w.yield();
         EXPECT_FALSE(window->closed());
         EXPECT_TRUE(IsWindowVisible(window->handle()));
-        w.BlnCanClose = true;
-        w.setStatus("next");  // the point between probes carries it out
-        EXPECT_TRUE(w.BlnClosing);
-        w.setFindEnabled(true);
+        w.setCanClose(true);
+        w.examining("next");  // the point between probes carries it out
+        EXPECT_TRUE(w.closing());
+        w.runEnded();
     };
     click("CmdFind");
     EXPECT_EQ(keywords, std::vector<std::string>{"a中b"});
