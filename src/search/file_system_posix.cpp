@@ -141,16 +141,29 @@ std::string PosixFileSystem::nextEntry() {
 }
 
 std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& directory, Attributes requested) {
-    std::vector<ListedEntry> entries;
-    DIR* listing = opendir(directory.c_str());
-    if (listing == nullptr) return entries;
+    return listDirectory(directory, requested).entries;
+}
+
+// The identity from the open directory itself: no second look up its path.
+FileSystem::DirectoryListing PosixFileSystem::listDirectory(const std::string& directory, Attributes requested) {
+    DirectoryListing listed;
+    Descriptor opened(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.get() < 0) return listed;
+    struct stat info {};
+    if (::fstat(opened.get(), &info) == 0) {
+        listed.identity = EntryIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+    DIR* listing = fdopendir(opened.get());
+    if (listing == nullptr) return listed;
+    opened.release();
+    // Bounded by the directory's entries: readdir returns each once, then null.
     while (const dirent* entry = readdir(listing)) {
         if (entry->d_name[0] == '\0') continue;
         const Attributes carried = entryType(listing, *entry).attributes;
-        if (listingSelects(carried, requested)) entries.push_back(ListedEntry{entry->d_name, carried});
+        if (listingSelects(carried, requested)) listed.entries.push_back(ListedEntry{entry->d_name, carried});
     }
     closedir(listing);
-    return entries;
+    return listed;
 }
 
 std::optional<xls::Error> PosixFileSystem::listingFailure() const { return listingFailure_; }

@@ -36,6 +36,7 @@ public:
     std::string nextEntry() override;
     std::optional<xls::Error> listingFailure() const override;
     std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
+    DirectoryListing listDirectory(const std::string& directory, Attributes requested) override;
     std::optional<Attributes> attributes(const std::string& path) override;
     std::optional<Attributes> listedAttributes(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
