@@ -22,10 +22,15 @@ using Outcome = sorvanek::testing::WatchedOutcome;
 
 // Runs the program with `arguments` in an environment of `variables` alone
 // and LOCPATH, where the test's locales are, so that the locale of the
-// machine running the tests does not count. With `onTerminal`, stderr is a
-// terminal, where the status line is drawn.
+// machine running the tests does not count. The sanitizers' settings of the
+// test's own environment go along: they are no part of the locale, and a
+// sanitizer build's program needs its suppressions. With `onTerminal`,
+// stderr is a terminal, where the status line is drawn.
 Outcome runFind(const Strings& variables, const Strings& arguments, bool onTerminal = false) {
     Strings environment = {std::string("LOCPATH=") + SORVANEK_TEST_LOCPATH};
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
     environment.insert(environment.end(), variables.begin(), variables.end());
     return sorvanek::testing::runWatched(SORVANEK_FIND, arguments,
                                          {{}, static_cast<unsigned short>(onTerminal ? 200 : 0), environment});
