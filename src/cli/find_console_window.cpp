@@ -46,6 +46,7 @@ void ConsoleWindow::clearResults() { matches_ = 0; }
 void ConsoleWindow::appendResult(const search::SearchResult& result) {
     eraseStatus();
     ++matches_;
+    resultPath_ = result.path;
     record_.clear();
     if (!where_ || result.matches.empty()) {
         appendPathRecord(result.path, style_, record_);
@@ -56,6 +57,20 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
             appendCellRecord(result.path, true, match.sheet, match.row, match.col, match.text, style_, record_);
         }
     }
+    writeRecord();
+}
+
+void ConsoleWindow::appendMatches(const std::vector<search::CellMatch>& matches) {
+    if (!every_) return;
+    eraseStatus();
+    record_.clear();
+    for (const search::CellMatch& match : matches) {
+        appendCellRecord(resultPath_, true, match.sheet, match.row, match.col, match.text, style_, record_);
+    }
+    writeRecord();
+}
+
+void ConsoleWindow::writeRecord() {
     const bool written = writeOut(stdout, record_) && std::fflush(stdout) == 0;
     if (!written && !outputFailed_) {
         // Nobody reads the results any more: stop rather than search on.

@@ -46,6 +46,7 @@ public:
     std::optional<std::string> scopeEntry(std::size_t position) const override;
     void clearResults() override;
     void appendResult(const search::SearchResult& result) override;
+    void appendMatches(const std::vector<search::CellMatch>& matches) override;
     bool wantsEveryMatch() const override { return every_; }
     void reportFault(const search::SearchFault& fault) override;
     void setStatus(const std::string& text) override;
@@ -63,6 +64,7 @@ public:
 
 private:
     void eraseStatus();
+    void writeRecord();
 
     std::string keyword_;
     std::string nameFilter_;
@@ -73,6 +75,7 @@ private:
     RecordStyle style_;
     std::vector<std::string> scope_;
     std::string record_;
+    std::string resultPath_;  // of the result appended last, for its further matches
     bool statusOnTerminal_;
     bool statusShown_ = false;
     bool refused_ = false;

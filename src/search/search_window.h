@@ -78,6 +78,11 @@ public:
     // Whether each result is to carry every matching cell of its workbook
     // rather than the first: the workbook is then read to its end.
     virtual bool wantsEveryMatch() const { return false; }
+    // More matching cells of the result appended last, in scan order: with
+    // every match, a workbook's matches come in batches as the run finds
+    // them, the first with its result, so that none waits for the workbook's
+    // end. This default lets them go.
+    virtual void appendMatches(const std::vector<CellMatch>&) {}
 
     // Told of each thing the run could not search, as it happens. The
     // window's own choice whether to say it: this default is silent.

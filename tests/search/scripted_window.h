@@ -26,7 +26,8 @@ public:
     bool subdirectories = false;
     std::vector<std::string> scope;  // written with "/", handed out in the platform's form
     std::vector<std::string> results;
-    std::vector<SearchResult> found;  // the results with where they matched
+    std::vector<SearchResult> found;  // the results with where they matched, later batches added
+    std::size_t matchBatches = 0;     // the batches that came after their result
     bool everyMatch = false;
     bool turns = true;  // false: a worker's window, whose yields do nothing
     std::vector<SearchFault> faults;
@@ -64,6 +65,7 @@ public:
     std::optional<std::string> scopeEntry(std::size_t position) const override;
     void clearResults() override;
     void appendResult(const SearchResult& result) override;
+    void appendMatches(const std::vector<CellMatch>& matches) override;
     bool wantsEveryMatch() const override { return everyMatch; }
     bool takesTurns() const override { return turns; }
     void reportFault(const SearchFault& fault) override;
