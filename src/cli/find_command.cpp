@@ -7,6 +7,7 @@
 
 #include "find_cells.h"
 #include "find_exit_status.h"
+#include "find_index.h"
 #include "find_messages.h"
 #include "find_options.h"
 #include "find_search.h"
@@ -33,6 +34,7 @@ int runFindCommand(std::span<const std::string_view> arguments) {
         }
         return kFound;
     }
+    if (asksForIndex(parsed.options)) return runIndexCommand(parsed.options);
     return parsed.options.cells ? runCellsCommand(parsed.options) : runSearchCommand(parsed.options);
 }
 

@@ -9,7 +9,7 @@ namespace sorvanek::app {
 namespace {
 
 // The texts are those of the help's lines (find_usage.h).
-constexpr std::array<OptionHelp, 12> kOptions = {{
+constexpr std::array<OptionHelp, 16> kOptions = {{
     {'r', "recursive", "", "search the DIRs' subdirectories too"},
     {'n', "name", "FILTER", "only workbooks whose file name contains FILTER"},
     {'j', "jobs", "N", "read and probe N workbooks at once (default: one per"},
@@ -20,6 +20,10 @@ constexpr std::array<OptionHelp, 12> kOptions = {{
     {'s', "no-messages", "", "say nothing of what could not be read"},
     {'\0', "cells", "", "print every cell of the FILEs that holds text, as"},
     {'H', "with-filename", "", "with --cells, begin every line with PATH<TAB>"},
+    {'\0', "index", "INDEX", "create or bring up to date the index INDEX (a file,"},
+    {'\0', "as", "PREFIX", "with --index, keep the paths below the DIR as clients"},
+    {'\0', "from", "INDEX", "answer the search from the index INDEX, reading no"},
+    {'\0', "index-faults", "INDEX", "list what INDEX could not read whole, and why:"},
     {'h', "help", "", "show this help and exit"},
     {'\0', "version", "", "show the version and exit"},
 }};
@@ -56,6 +60,7 @@ bool parseJobs(std::string_view text, unsigned& jobs) {
 bool set(FindOptions& options, const OptionHelp& option, std::string_view value) {
     const std::string_view name = option.longName;
     if (name == "jobs") return parseJobs(value, options.jobs);
+    if (!option.argument.empty() && value.empty()) return false;
     if (name == "recursive") options.recursive = true;
     if (name == "name") options.nameFilter = value;
     if (name == "where") options.where = true;
@@ -65,20 +70,54 @@ bool set(FindOptions& options, const OptionHelp& option, std::string_view value)
     if (name == "cells") options.cells = true;
     if (name == "with-filename") options.withFilename = true;
     if (name == "no-messages") options.noMessages = true;
+    if (name == "index") options.index = value;
+    if (name == "as") options.clientPrefix = value;
+    if (name == "from") options.from = value;
+    if (name == "index-faults") options.indexFaults = value;
     if (name == "help") options.help = true;
     if (name == "version") options.version = true;
     return true;
 }
 
-std::string badValue(std::string_view spelled) { return std::string(spelled) + " takes a count from 1 to 1024"; }
+std::string badValue(std::string_view spelled) {
+    if (spelled == "--index" || spelled == "--from" || spelled == "--index-faults") {
+        return std::string(spelled) + " needs an INDEX that is not empty";
+    }
+    if (spelled == "--as") return "--as needs a PREFIX that is not empty";
+    return std::string(spelled) + " takes a count from 1 to 1024";
+}
 
 std::string needs(std::string_view spelled, const OptionHelp& option) {
     const std::string_view what = option.argument == "N" ? "count N" : option.argument;
     return std::string(spelled) + " needs a " + std::string(what);
 }
 
+// What the index's forms take: --index DIRs and how clients see them,
+// --index-faults nothing more, --from what the search takes.
+std::optional<std::string> checkIndexForm(const FindOptions& options) {
+    const int forms = (options.index.empty() ? 0 : 1) + (options.from.empty() ? 0 : 1) +
+                      (options.indexFaults.empty() ? 0 : 1) + (options.cells ? 1 : 0);
+    if (forms > 1) return "--index, --from, --index-faults and --cells go one at a time";
+    if (!options.clientPrefix.empty() && options.index.empty()) return "--as goes with --index only";
+    if (options.index.empty() && options.indexFaults.empty()) return std::nullopt;
+    const std::string_view form = options.index.empty() ? "--index-faults" : "--index";
+    if (options.recursive) return std::string("-r does not go with ") + std::string(form) + " (it walks the DIRs' trees)";
+    if (!options.nameFilter.empty()) return std::string("-n does not go with ") + std::string(form);
+    if (options.where || options.every) return std::string("--where and --every do not go with ") + std::string(form);
+    if (options.json || options.null) return std::string("--json and -0 do not go with ") + std::string(form);
+    if (options.withFilename) return "-H goes with --cells only";
+    if (!options.indexFaults.empty()) {
+        if (!options.operands.empty()) return "--index-faults takes no DIR";
+        return std::nullopt;
+    }
+    if (options.operands.empty()) return "no DIR given";
+    if (!options.clientPrefix.empty() && options.operands.size() > 1) return "--as goes with one DIR";
+    return std::nullopt;
+}
+
 // The options that one form takes and the other does not.
 std::optional<std::string> checkForm(const FindOptions& options) {
+    if (std::optional<std::string> problem = checkIndexForm(options)) return problem;
     if (options.cells) {
         if (options.recursive) return "-r does not go with --cells";
         if (!options.nameFilter.empty()) return "-n does not go with --cells";
@@ -168,8 +207,14 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
     }
     if (options.help || options.version) return parsed;
 
-    if (options.cells) {
+    if (options.cells || !options.index.empty() || !options.indexFaults.empty()) {
         options.operands = std::move(operands);
+        for (const std::string& directory : options.operands) {
+            if (directory.empty() && !options.cells) {
+                parsed.error = "an empty DIR names no directory";
+                return parsed;
+            }
+        }
     } else {
         if (operands.empty()) {
             parsed.error = "no KEYWORD given";

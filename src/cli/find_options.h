@@ -11,6 +11,9 @@ namespace sorvanek::app {
 // What the command line asks for, both forms:
 //   sorvanek-find [OPTION]... [--] KEYWORD DIR...   the search
 //   sorvanek-find --cells [OPTION]... [--] FILE...  every cell of the FILEs
+//   sorvanek-find --index INDEX [--as PREFIX] [-s] [-j N] DIR...
+//   sorvanek-find --from INDEX [OPTION]... KEYWORD DIR...
+//   sorvanek-find --index-faults INDEX
 struct FindOptions {
     bool cells = false;         // --cells
     bool recursive = false;     // -r, --recursive
@@ -24,6 +27,10 @@ struct FindOptions {
     bool noMessages = false;    // -s, --no-messages
     bool help = false;          // -h, --help
     bool version = false;       // --version
+    std::string index;          // --index INDEX: create or update that index of the DIRs
+    std::string clientPrefix;   // --as PREFIX: with --index, the DIR as clients see it
+    std::string from;           // --from INDEX: answer the search from that index
+    std::string indexFaults;    // --index-faults INDEX: list what it could not read whole
     std::string keyword;
     std::vector<std::string> operands;  // the DIRs, or the FILEs of --cells
 };

@@ -1,7 +1,5 @@
 #include "find_search.h"
 
-#include <atomic>
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,33 +8,12 @@
 #include "find_console_window.h"
 #include "find_directory_check.h"
 #include "find_exit_status.h"
+#include "find_interrupt.h"
 #include "find_messages.h"
 #include "search/file_system.h"
 #include "search/search_engine.h"
 
 namespace sorvanek::app {
-
-namespace {
-
-void onInterrupt(int) { interruptSignalled.store(1, std::memory_order_relaxed); }
-
-// The first Ctrl-C asks the run to stop at its next stop check; the handler
-// then gives way, so a second one ends the program at once (a walk through
-// many directories without a workbook gives the first no turn).
-void catchInterrupt() {
-#if defined(_WIN32)
-    // The C runtime puts the default action back after one delivery.
-    std::signal(SIGINT, onInterrupt);
-#else
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
-    sigaction(SIGINT, &action, nullptr);
-#endif
-}
-
-}  // namespace
 
 int runSearchCommand(const FindOptions& options) {
     // A DIR that names no directory is said at once, as grep does, and the

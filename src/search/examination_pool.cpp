@@ -7,6 +7,7 @@
 
 #include "search/candidate_forecast.h"
 #include "search/cell_matcher.h"
+#include "search/probe_window.h"
 
 namespace sorvanek::search {
 
@@ -16,38 +17,6 @@ namespace {
 // within the 50 ms in which the window must answer, yet rare enough to cost
 // nothing.
 constexpr auto kTurn = std::chrono::milliseconds(4);
-
-// What a probe on a worker sees of a window: one keyword, fixed for the
-// whole probe, and turns that do nothing.
-class ProbeWindow final : public SearchWindow {
-public:
-    const std::string& key() const { return key_; }
-    void setKey(const std::string& key) {
-        if (key == key_) return;
-        key_ = key;
-        ++revision_;
-    }
-
-    const std::string& keyword() const override { return key_; }
-    std::uint64_t keywordRevision() const override { return revision_; }
-    const std::string& nameFilter() const override { return none_; }
-    bool recursive() const override { return false; }
-    std::size_t scopeCount() const override { return 0; }
-    std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
-    void clearResults() override {}
-    void appendResult(const SearchResult&) override {}
-    void setStatus(const std::string&) override {}
-    void showNotice(const std::string&) override {}
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
-    void yield() override {}
-    bool takesTurns() const override { return false; }
-
-private:
-    std::string key_;
-    std::uint64_t revision_ = 0;
-    std::string none_;
-};
 
 }  // namespace
 
@@ -334,6 +303,7 @@ void ExaminationPool::workerLoop() {
         work_.wait(lock, [&] { return shuttingDown_ || (job = nextToStart()) != nullptr; });
         if (shuttingDown_) return;
         job->state = Job::State::Running;
+        toAdmit_.push_back(job.get());
         lock.unlock();
 
         // Weighed before it is read, so that the bytes in flight stay within
@@ -341,9 +311,14 @@ void ExaminationPool::workerLoop() {
         const std::uint64_t size = files_.fileSize(job->path).value_or(0);
         const std::size_t weight = static_cast<std::size_t>(std::min<std::uint64_t>(size, SIZE_MAX / 2));
         lock.lock();
+        // Room goes to the loads in the order their jobs were started: a
+        // later job weighed first must not take the room of an earlier one,
+        // which (once the scan waits for it) would then go ahead anyway and
+        // overstep the bound.
         const auto admitted = [&] {
-            return shuttingDown_ || job->state != Job::State::Running || job == awaited_ || bytesInFlight_ == 0 ||
-                   bytesInFlight_ + weight <= bound_;
+            if (shuttingDown_ || job->state != Job::State::Running || job == awaited_) return true;
+            const bool first = toAdmit_.front() == job.get();
+            return first && (bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_);
         };
         // The batches held ahead may keep the room taken until the scan comes
         // to them: the workbook the scan waits for must not wait for this one.
@@ -355,9 +330,13 @@ void ExaminationPool::workerLoop() {
             roomForLoad_.wait(lock, [&] { return admitted() || awaitedUnstarted(); });
             --waitingForRoom_;
         }
+        const bool givesWay = !admitted();
+        const bool wasFirst = toAdmit_.front() == job.get();
+        toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
+        if (wasFirst && waitingForRoom_ > 0) roomForLoad_.notify_all();
         if (shuttingDown_) return;
         if (job->state != Job::State::Running) continue;  // dropped meanwhile
-        if (!admitted()) {
+        if (givesWay) {
             job->state = Job::State::Queued;
             toStart_.push_front(job);
             continue;

@@ -38,7 +38,8 @@ namespace sorvanek::search {
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
 // within the bound, or nothing else is in flight, or the scan waits for that
 // load: at most the bound (or one workbook larger than it) plus the workbook
-// the scan waits for.
+// the scan waits for. Room is given in the order the loads were started, so
+// the one the scan waits for next is never left behind a later one.
 //
 // With every match asked for, a probe hands its matches on in batches as it
 // finds them (MatchOutlet): those of the workbook the scan waits for go to the
@@ -120,6 +121,7 @@ private:
     std::size_t bytesInFlight_ = 0;  // of the loads admitted and the batches held, not yet let go
     bool overflowed_ = false;        // a probe ahead found no room for a batch: none starts ahead for now
     std::size_t waitingForRoom_ = 0;
+    std::deque<const Job*> toAdmit_;  // started and not yet admitted, in the order they were started
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

@@ -105,6 +105,12 @@ void SearchEngine::find() {
     examined_ = {};
 }
 
+void SearchEngine::listCandidates(const std::function<void(const std::string& path)>& take) {
+    takeCandidate_ = &take;
+    find();
+    takeCandidate_ = nullptr;
+}
+
 std::size_t SearchEngine::IdentityHash::operator()(const EntryIdentity& identity) const {
     return std::hash<std::uint64_t>{}(identity.index * 0x9E3779B97F4A7C15u ^ identity.volume);
 }
@@ -140,6 +146,10 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
     }
     window_.setStatus(std::string(kExamining) + result.path());
     if (window_.BlnClosing) return;
+    if (takeCandidate_ != nullptr) {
+        (*takeCandidate_)(result.path());
+        return;
+    }
     // With every match, batches found before the end may have gone to the
     // window already; the rest follow the fault, if any.
     Examination examination = pool_ ? examineInPool(result.path(), result) : examineHere(result.path(), &result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -41,6 +42,12 @@ public:
     ~SearchEngine();
 
     void find();  // Find pressed: one whole search run
+    // The same run, with each candidate it would examine (under the first
+    // name the run meets it by) handed to `take` by its full path in place
+    // of the probe: the walk of an index, with the walk's faults told to the
+    // window as find() tells them. An engine of one job, so that nothing is
+    // read ahead for nothing.
+    void listCandidates(const std::function<void(const std::string& path)>& take);
     void stop();  // Stop pressed: sets the stop request
 
     // The recursive walk of one directory, passing over what the run
@@ -76,6 +83,7 @@ private:
     std::chrono::steady_clock::time_point lastTurn_;            // the walk's last turn given to the window
     std::size_t batchBytes_;  // of the matches handed on at once, with every match
     std::unique_ptr<ExaminationPool> pool_;
+    const std::function<void(const std::string&)>* takeCandidate_ = nullptr;  // while listCandidates() runs
 };
 
 // As many jobs as the machine runs threads at once.

@@ -217,6 +217,7 @@ void FrmMain::buildControls() {
     connect(CmdClear, &QPushButton::clicked, this, [this] { clearClick(); });
     connect(List1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { resultItemDoubleClicked(item); });
+    List1->installEventFilter(this);
 }
 
 void FrmMain::buildMenus() {
@@ -255,6 +256,21 @@ bool FrmMain::event(QEvent* event) {
     // names: the status line is the engine's alone.
     if (event->type() == QEvent::StatusTip) return true;
     return QMainWindow::event(event);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the selected result asks to open it, as a double click does,
+    // so that a result can be opened without a mouse.
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int row = selectedRow(*List1);
+            resultItemDoubleClicked(row >= 0 ? List1->item(row) : nullptr);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void FrmMain::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "window/list_box.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
 #include <QScrollBar>
@@ -28,6 +29,29 @@ private:
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBar(new FramedScrollBar(Qt::Horizontal, *this));
     setVerticalScrollBar(new FramedScrollBar(Qt::Vertical, *this));
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    QListWidget::keyPressEvent(event);
+    // A key that moves through the list selects the entry it lands on, as
+    // the classic list box does, also when that entry was current already
+    // (Home on the first entry after the focus came by Tab): Qt selects
+    // only when the current entry changes.
+    switch (event->key()) {
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            break;
+        default:
+            return;
+    }
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) return;
+    if (QListWidgetItem* current = currentItem(); current != nullptr && !current->isSelected()) {
+        setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 void ListBox::paintFrameOver(QWidget& part, QPainter& painter) {

@@ -4,9 +4,9 @@
 
 namespace sorvanek::window {
 
-// A list box as the classic one shows the focus: a dotted rectangle around
-// the current entry, or where the first entry would stand when the list is
-// empty. Qt's styles mark a focused list by its current item only, and some
+// A list box as the classic one shows the focus and takes its keys: a
+// dotted rectangle around the current entry, or where the first entry would
+// stand when the list is empty, and a key that moves to an entry selects it. Qt's styles mark a focused list by its current item only, and some
 // only when the focus came by keyboard, so an empty list never showed it.
 //
 // At a fractional scale (1.5 times, say) the list's inner part and its
@@ -24,6 +24,7 @@ public:
     void paintFrameOver(QWidget& part, QPainter& painter);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

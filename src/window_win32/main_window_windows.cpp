@@ -8,7 +8,9 @@
 #include <cwchar>
 
 #include "frontend/window_layout.h"
+#include "search/match_summary.h"
 #include "window_win32/directory_chain_windows.h"
+#include "window_win32/disabled_picture_windows.h"
 #include "text/wide_text_windows.h"
 
 namespace sorvanek::window_win32 {
@@ -191,7 +193,7 @@ MainWindow::MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& s
 MainWindow::~MainWindow() {
     if (window_ != nullptr) DestroyWindow(window_);
     if (owner_ != nullptr) DestroyWindow(owner_);
-    for (HIMAGELIST list : {findPictures_, stopPictures_}) {
+    for (HIMAGELIST list : {findPictures_, disabledFindPictures_, stopPictures_}) {
         if (list != nullptr) ImageList_Destroy(list);
     }
     for (HICON icon : {bigIcon_, smallIcon_, openFolder_, closedFolder_}) {
@@ -254,8 +256,10 @@ void MainWindow::createControls() {
             case frontend::ControlKind::ListBox: {
                 const HWND list = create(name, WS_EX_CLIENTEDGE, L"LISTBOX",
                                          WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
-                if (name == "List1") SetWindowSubclass(list, &MainWindow::resultsListProcedure, 1,
-                                                       reinterpret_cast<DWORD_PTR>(this));
+                if (name == "List1") {
+                    SetWindowSubclass(list, &MainWindow::resultsListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+                    createResultsTip(list);
+                }
                 break;
             }
             case frontend::ControlKind::CheckBox:
@@ -270,32 +274,66 @@ void MainWindow::createControls() {
     SendMessageW(bar, SB_SIMPLE, TRUE, 0);
 }
 
+void MainWindow::createResultsTip(HWND list) {
+    resultsTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(list);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(resultsTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // One line: a summary is short, and a break would fall anywhere in it.
+    SendMessageW(resultsTip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
+}
+
+void MainWindow::resultsTipFollow(int row) {
+    if (row == resultsTipRow_ || resultsTip_ == nullptr) return;
+    resultsTipRow_ = row;
+    // An empty text shows no tip: a result without a match to tell of.
+    std::wstring text;
+    if (row >= 0 && static_cast<std::size_t>(row) < resultTips_.size()) {
+        text = wide(resultTips_[static_cast<std::size_t>(row)]);
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control(kList1));
+    tool.lpszText = text.data();
+    SendMessageW(resultsTip_, TTM_POP, 0, 0);
+    SendMessageW(resultsTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void MainWindow::applyFont() {
     const HFONT previous = font_;
     font_ = dialogFont(dpi_);
     for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     }
+    if (resultsTip_ != nullptr) SendMessageW(resultsTip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     if (previous != nullptr) DeleteObject(previous);
 
     // The pictures above the captions, at the size the screen asks for.
-    for (HIMAGELIST list : {findPictures_, stopPictures_}) {
+    for (HIMAGELIST list : {findPictures_, disabledFindPictures_, stopPictures_}) {
         if (list != nullptr) ImageList_Destroy(list);
     }
     const int size = scaled(32);
-    const auto pictures = [size](const wchar_t* name) {
+    const auto pictures = [size](const wchar_t* name, bool disabled) {
         const HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 0);
         const HICON icon = resourceIcon(name, size);
-        ImageList_AddIcon(list, icon);
+        const HICON shown = disabled ? disabledPicture(icon) : icon;
+        ImageList_AddIcon(list, shown != nullptr ? shown : icon);
+        if (shown != icon && shown != nullptr) DestroyIcon(shown);
         DestroyIcon(icon);
         return list;
     };
-    findPictures_ = pictures(L"FIND");
-    stopPictures_ = pictures(L"STOP");
-    for (auto [id, list] : {std::pair{kCmdFind, findPictures_}, std::pair{kCmdStop, stopPictures_}}) {
-        BUTTON_IMAGELIST images{list, {0, scaled(2), 0, 0}, BUTTON_IMAGELIST_ALIGN_TOP};
-        SendMessageW(control(id), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
-    }
+    findPictures_ = pictures(L"FIND", false);
+    disabledFindPictures_ = pictures(L"FIND", true);
+    stopPictures_ = pictures(L"STOP", false);
+    showButtonPicture(kCmdFind);
+    showButtonPicture(kCmdStop);
     const int rowHeight = std::max(scaled(16), [this] {
         const HDC dc = GetDC(window_);
         const HGDIOBJ previousFont = SelectObject(dc, font_);
@@ -306,6 +344,14 @@ void MainWindow::applyFont() {
         return static_cast<int>(metrics.tmHeight);
     }()) + scaled(2);
     SendMessageW(control(kDir1), LB_SETITEMHEIGHT, 0, rowHeight);
+}
+
+void MainWindow::showButtonPicture(int id) {
+    // Only Find is ever disabled.
+    HIMAGELIST list = stopPictures_;
+    if (id == kCmdFind) list = IsWindowEnabled(control(kCmdFind)) ? findPictures_ : disabledFindPictures_;
+    BUTTON_IMAGELIST images{list, {0, scaled(2), 0, 0}, BUTTON_IMAGELIST_ALIGN_TOP};
+    SendMessageW(control(id), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
 }
 
 void MainWindow::applyLayout() {
@@ -335,6 +381,15 @@ void MainWindow::applyLayout() {
         }
         if (layout.kind == frontend::ControlKind::DriveList) height = pixels(place.height) * 8;  // with its drop-down
         MoveWindow(control, pixels(place.left), pixels(place.top), width, height, TRUE);
+        if (layout.kind == frontend::ControlKind::DriveList) {
+            // A ComboBoxEx passes only the width on to the box inside it,
+            // whose list drops down as high as that box was made: made
+            // before the layout, that is one pixel.
+            const auto inner = reinterpret_cast<HWND>(SendMessageW(control, CBEM_GETCOMBOCONTROL, 0, 0));
+            if (inner != nullptr) {
+                SetWindowPos(inner, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
     }
     const HWND bar = control(kStatusBar1);
     const frontend::Twips barPlace = frontend::controlLayout("StatusBar1").place;
@@ -462,8 +517,9 @@ void MainWindow::show() {
 
 void MainWindow::dispatch(MSG& message) {
     if (!closed_ && message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsChild(window_, message.hwnd)) {
-        // Enter presses the focused button and opens the highlighted
-        // directory; elsewhere it does nothing.
+        // Enter presses the focused button, opens the highlighted directory
+        // and asks to open the selected result, as a double click would;
+        // elsewhere it does nothing.
         const int id = GetDlgCtrlID(message.hwnd);
         if (id == kCmdFind || id == kCmdStop || id == kCmdAdd || id == kCmdClear) {
             if (IsWindowEnabled(message.hwnd)) SendMessageW(message.hwnd, BM_CLICK, 0, 0);
@@ -471,6 +527,10 @@ void MainWindow::dispatch(MSG& message) {
         }
         if (id == kDir1) {
             openHighlightedDirectory();
+            return;
+        }
+        if (id == kList1) {
+            resultsListOpen(static_cast<int>(SendMessageW(message.hwnd, LB_GETCURSEL, 0, 0)));
             return;
         }
         if (id == kTxtKey || id == kTxtFileName) return;
@@ -510,9 +570,13 @@ LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM w
 LRESULT CALLBACK MainWindow::resultsListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                                   DWORD_PTR data) {
     // Where the double click fell, so that one below the last entry opens
-    // nothing.
-    if (message == WM_LBUTTONDBLCLK) {
-        reinterpret_cast<MainWindow*>(data)->resultsDoubleClick_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // nothing, and where the pointer is.
+    auto* self = reinterpret_cast<MainWindow*>(data);
+    if (message == WM_LBUTTONDBLCLK) self->resultsDoubleClick_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // The tip tells where the result under the pointer matched.
+    if (message == WM_MOUSEMOVE) {
+        const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam));
+        self->resultsTipFollow(HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1);
     }
     return DefSubclassProc(list, message, wParam, lParam);
 }
@@ -615,16 +679,20 @@ void MainWindow::command(int id, int code) {
 }
 
 void MainWindow::resultsListDoubleClicked() {
-    const HWND list = control(kList1);
-    std::optional<std::string> entry;
+    int row = -1;
     if (resultsDoubleClick_) {
         const auto hit = static_cast<DWORD>(SendMessageW(
-            list, LB_ITEMFROMPOINT, 0, MAKELPARAM(resultsDoubleClick_->x, resultsDoubleClick_->y)));
-        const std::size_t row = LOWORD(hit);
-        if (HIWORD(hit) == 0 && row < resultPaths_.size()) entry = resultPaths_[row];
+            control(kList1), LB_ITEMFROMPOINT, 0, MAKELPARAM(resultsDoubleClick_->x, resultsDoubleClick_->y)));
+        if (HIWORD(hit) == 0) row = LOWORD(hit);
     }
     resultsDoubleClick_.reset();
-    resultDoubleClick(entry);
+    resultsListOpen(row);
+}
+
+void MainWindow::resultsListOpen(int row) {
+    const auto at = static_cast<std::size_t>(row);
+    resultDoubleClick(row >= 0 && at < resultPaths_.size() ? std::optional<std::string>(resultPaths_[at])
+                                                           : std::nullopt);
 }
 
 bool MainWindow::subdirectoryBoxTicked() const {
@@ -660,6 +728,8 @@ void MainWindow::scopeListRemove(std::size_t position) {
 
 void MainWindow::resultsListClear() {
     resultPaths_.clear();
+    resultTips_.clear();
+    resultsTipFollow(-1);
     SendMessageW(control(kList1), LB_RESETCONTENT, 0, 0);
     SendMessageW(control(kList1), LB_SETHORIZONTALEXTENT, 0, 0);
 }
@@ -667,6 +737,7 @@ void MainWindow::resultsListClear() {
 void MainWindow::resultsListAppend(const search::SearchResult& result) {
     const HWND list = control(kList1);
     resultPaths_.push_back(result.path);
+    resultTips_.push_back(result.matches.empty() ? std::string() : search::matchSummary(result.matches.front()));
     const std::wstring text = wide(result.path);
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     // A long path can be scrolled to.
@@ -693,6 +764,7 @@ void MainWindow::findButtonEnable(bool enabled) {
     // reaches anything: it goes to Stop, the button the user needs next.
     if (!enabled && GetFocus() == control(kCmdFind)) SetFocus(control(kCmdStop));
     EnableWindow(control(kCmdFind), enabled ? TRUE : FALSE);
+    showButtonPicture(kCmdFind);
 }
 
 frontend::MessageAnswer MainWindow::messageBoxShow(const frontend::Message& message) {

@@ -42,6 +42,8 @@ public:
     bool closed() const { return closed_; }
     // The dots per inch the window is laid out for.
     UINT dpi() const { return dpi_; }
+    // The tooltip over the results list.
+    HWND resultsTip() const { return resultsTip_; }
 
     // Shows the window centred, the focus on the directory list.
     void show();
@@ -67,10 +69,17 @@ private:
     void createMenus();
     void applyLayout();
     void applyFont();
+    // The button's picture for its state: a disabled one is greyed.
+    void showButtonPicture(int id);
     void fillDrives();
     void openHighlightedDirectory();
     void drawDirectoryEntry(const DRAWITEMSTRUCT& item);
     void resultsListDoubleClicked();
+    void createResultsTip(HWND list);
+    // Shows the tip of the result at `row` (-1: none) from now on.
+    void resultsTipFollow(int row);
+    // Asks to open the result at `row`; nothing when there is none.
+    void resultsListOpen(int row);
     int scaled(int pixels) const;
 
     // WindowView
@@ -98,6 +107,7 @@ private:
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     HIMAGELIST findPictures_ = nullptr;
+    HIMAGELIST disabledFindPictures_ = nullptr;
     HIMAGELIST stopPictures_ = nullptr;
     HICON openFolder_ = nullptr;
     HICON closedFolder_ = nullptr;
@@ -110,6 +120,9 @@ private:
     int directoryChainLength_ = 0;
     std::vector<std::string> scopePaths_;
     std::vector<std::string> resultPaths_;
+    std::vector<std::string> resultTips_;  // each result's first match, as "SHEET!REF: TEXT"
+    HWND resultsTip_ = nullptr;
+    int resultsTipRow_ = -1;
 };
 
 }  // namespace sorvanek::window_win32

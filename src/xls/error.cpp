@@ -12,6 +12,7 @@ std::string Error::message() const {
         case ErrorKind::Damaged: what = "damaged"; break;
         case ErrorKind::Encrypted: what = "cannot be examined: encrypted"; break;
         case ErrorKind::OutOfMemory: what = "cannot be examined: out of memory"; break;
+        case ErrorKind::PartlyRead: what = "partly read"; break;
     }
     if (context.empty()) return what;
     return std::string(what) + ": " + context;

@@ -27,6 +27,8 @@ std::optional<Error> readZipWorkbook(std::span<const std::uint8_t> file, CellSin
     zip::InflateBudget budget(file.size());
     if (archive.value().recovered())
         sink.fault(makeError(ErrorKind::Damaged, "the zip directory is missing: parts found by their local headers"));
+    for (const std::string& name : archive.value().duplicateNames())
+        sink.fault(makeError(ErrorKind::Damaged, "zip entry \"" + name + "\": stored more than once, the first is read"));
     if (opendocument::isOdsPackage(archive.value(), budget))
         return opendocument::readOdsWorkbook(archive.value(), budget, sink);
     if (ooxml::isXlsxPackage(archive.value(), budget)) return ooxml::readXlsxWorkbook(archive.value(), budget, sink);

@@ -9,6 +9,21 @@
 namespace sorvanek::xls {
 namespace {
 
+// Leaves out the cells past the grid, and notes whether one held a value.
+class GridBound final : public CellVisitor {
+public:
+    GridBound(CellVisitor& inner, bool& valuePastGrid) : inner_(inner), valuePastGrid_(valuePastGrid) {}
+    Flow visit(std::uint32_t row, std::uint32_t col, const Cell* value) override {
+        if (row < kGridRows && col < kGridColumns) return inner_.visit(row, col, value);
+        if (value != nullptr) valuePastGrid_ = true;
+        return Flow::Continue;
+    }
+
+private:
+    CellVisitor& inner_;
+    bool& valuePastGrid_;
+};
+
 class RangeMeasure final : public CellVisitor {
 public:
     Flow visit(std::uint32_t row, std::uint32_t col, const Cell*) override {
@@ -63,7 +78,9 @@ private:
 // the count of cells stored before it and the length of its text. Sorted,
 // these leave the last stored cell of each place that holds a value; those
 // are decoded again by further parses, a run of them at a time, as many as
-// a budget in proportion to the places holds.
+// a budget in proportion to the places holds. A shared string's text is
+// not copied but pointed at (it outlives the sheet's reading), so it costs
+// a run nothing: thousands of cells naming one long string are one run.
 struct Place {
     std::uint32_t row = 0, col = 0;
     std::uint32_t order = 0;
@@ -71,6 +88,8 @@ struct Place {
 };
 constexpr std::uint32_t kNoValue = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kLeastRunBytes = std::size_t{1} << 20;
+
+bool isShared(const Cell& cell) { return cell.sharedString != kNoSharedString; }
 
 // What decoding a cell again holds until its run is handed on.
 std::size_t heldCost(const Place& place) {
@@ -86,7 +105,8 @@ public:
         if (places_.size() >= kNoValue) return Flow::Stop;
         std::uint32_t textSize = kNoValue;
         if (value != nullptr)
-            textSize = static_cast<std::uint32_t>(std::min<std::size_t>(value->text.size(), kNoValue - 1));
+            textSize = isShared(*value) ? 0
+                                        : static_cast<std::uint32_t>(std::min<std::size_t>(value->text.size(), kNoValue - 1));
         places_.push_back({row, col, static_cast<std::uint32_t>(places_.size()), textSize});
         return Flow::Continue;
     }
@@ -134,8 +154,8 @@ public:
         const std::uint32_t slot = wanted_[next_++].second;
         if (value != nullptr) {
             cells_[slot] = *value;
-            textBegin_[slot] = text_.size();
-            text_.append(value->text);
+            textBegin_[slot] = isShared(*value) ? kPointedAt : text_.size();
+            if (!isShared(*value)) text_.append(value->text);
         }
         return next_ == wanted_.size() ? Flow::Stop : Flow::Continue;
     }
@@ -145,15 +165,17 @@ public:
             Cell c = cells_[i];
             c.row = run[i].row;
             c.col = run[i].col;
-            c.text = std::string_view(text_).substr(textBegin_[i], cells_[i].text.size());
+            if (textBegin_[i] != kPointedAt) c.text = std::string_view(text_).substr(textBegin_[i], cells_[i].text.size());
             if (sink.cell(c) == Flow::Stop) return Flow::Stop;
         }
         return Flow::Continue;
     }
 
 private:
+    static constexpr std::size_t kPointedAt = std::numeric_limits<std::size_t>::max();
+
     std::vector<Cell> cells_;
-    std::vector<std::size_t> textBegin_;
+    std::vector<std::size_t> textBegin_;  // in text_, or kPointedAt for a shared string's own text
     std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted_;  // order of storage, slot
     std::string text_;
     std::size_t next_ = 0;
@@ -184,8 +206,13 @@ Flow reorder(const SheetParse& parse, CellSink& sink) {
 
 }  // namespace
 
-SheetPassOutcome readSheetInTwoPasses(const SheetInfo& info, const std::string& where, const SheetParse& parse,
+SheetPassOutcome readSheetInTwoPasses(const SheetInfo& info, const std::string& where, const SheetParse& parseAll,
                                       CellSink& sink) {
+    bool valuePastGrid = false;
+    const SheetParse parse = [&](CellVisitor& visitor) {
+        GridBound bound(visitor, valuePastGrid);
+        return parseAll(bound);
+    };
     RangeMeasure measure;
     const std::optional<std::string> fault = parse(measure);
     if (fault && !measure.any()) {
@@ -212,6 +239,8 @@ SheetPassOutcome readSheetInTwoPasses(const SheetInfo& info, const std::string& 
         if (reorder(parse, sink) == Flow::Stop) return SheetPassOutcome::Stopped;
     }
     if (fault) sink.fault(makeError(ErrorKind::Damaged, where + ": " + *fault));
+    if (valuePastGrid)
+        sink.fault(makeError(ErrorKind::PartlyRead, where + ": cells past row 1,048,576 or column XFD left out"));
     if (sink.endSheet(info) == Flow::Stop) return SheetPassOutcome::Stopped;
     return SheetPassOutcome::Reported;
 }

@@ -20,9 +20,16 @@ public:
     virtual Flow visit(std::uint32_t row, std::uint32_t col, const Cell* value) = 0;
 };
 
+// The spreadsheet application's grid: a cell past it is left out.
+inline constexpr std::uint32_t kGridRows = 1u << 20;     // 1,048,576
+inline constexpr std::uint32_t kGridColumns = 1u << 14;  // 16,384: A to XFD
+
 // A parse of one worksheet's content that hands its cells to the visitor in
 // the order stored; returns the reason when it could not parse to the end
-// (the cells before the fault have been handed on).
+// (the cells before the fault have been handed on). Cells past the grid are
+// handed on as they are (enough of them to tell that there are some). The
+// text of a cell that names a shared string (`Cell::sharedString`) stays
+// valid until the sheet has been read.
 using SheetParse = std::function<std::optional<std::string>(CellVisitor&)>;
 
 enum class SheetPassOutcome : std::uint8_t { Reported, Unreadable, Stopped };
@@ -35,7 +42,9 @@ enum class SheetPassOutcome : std::uint8_t { Reported, Unreadable, Stopped };
 // that the memory taken stays in proportion to the cells stored (the value
 // stored last wins at a place held twice). `parse` must find the same cells
 // each time. A fault is reported as `where` + ": " + reason; a sheet whose
-// first cell cannot be reached is Unreadable and never begun.
+// first cell cannot be reached is Unreadable and never begun. Cells past the
+// grid are left out, and said to be (ErrorKind::PartlyRead), as the
+// application leaves them out.
 SheetPassOutcome readSheetInTwoPasses(const SheetInfo& info, const std::string& where, const SheetParse& parse,
                                       CellSink& sink);
 

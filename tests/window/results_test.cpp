@@ -1,5 +1,5 @@
-// The results list: emptied from the menu, and a double click opens an
-// entry through the desktop after a question.
+// The results list: emptied from the menu, and a double click or Enter
+// opens an entry through the desktop after a question.
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -59,6 +59,24 @@ private slots:
         QCOMPARE(question.defaultButton, QMessageBox::Yes);
         QCOMPARE(w->desktop.opened, opened ? std::vector<std::string>{path} : std::vector<std::string>{});
         QCOMPARE(list1->count(), 2);  // opening changes nothing in the list
+    }
+
+    // Without a mouse: Tab to the results, a key to select one, then Enter.
+    void enterOnTheSelectedResultAsks() {
+        w->window->appendResult({"/d/a.xls", {}});
+        w->window->appendResult({"/d/b.xls", {}});
+        QVERIFY(QTest::qWaitForWindowActive(w->window.get()));
+        list1->setFocus();
+        QTest::keyClick(list1, Qt::Key_Return);  // nothing selected yet
+        QVERIFY(w->boxes.shown.empty());
+        w->boxes.answers.push_back(QMessageBox::Yes);
+        QTest::keyClick(list1, Qt::Key_End);
+        QTest::keyClick(list1, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w->boxes.shown.size(), std::size_t{1});
+        QCOMPARE(w->boxes.shown.front().text, QStringLiteral("是否打开文档“/d/b.xls”？"));
+        QCOMPARE(w->desktop.opened, std::vector<std::string>{"/d/b.xls"});
+        QTest::keyClick(list1, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w->boxes.shown.size(), std::size_t{1});
     }
 
     void theOpenedPathIsTheListedBytes() {

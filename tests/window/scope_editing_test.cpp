@@ -115,6 +115,24 @@ private slots:
         QCOMPARE(list2->count(), 2);
     }
 
+    // The focus comes by Tab and marks the first entry without selecting
+    // it; Home, like the other moving keys, selects the entry it lands on.
+    void homeAfterTabSelectsTheFirstEntry() {
+        add->click();
+        QVERIFY(dir1->setPath(root / "top" / "alpha"));
+        add->click();
+        QVERIFY(QTest::qWaitForWindowActive(w->window.get()));
+        QWidget* before = list2->previousInFocusChain();
+        while (before->focusPolicy() == Qt::NoFocus) before = before->previousInFocusChain();
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list2);
+        QTest::keyClick(list2, Qt::Key_Home);
+        QCOMPARE(list2->selectedItems().size(), 1);
+        remove->click();
+        QCOMPARE(entriesOf(*list2), QStringList{QString::fromStdString(narrow(root / "top" / "alpha"))});
+    }
+
     void removeWithoutASelectionDoesNothing() {
         add->click();
         list2->setFocus();  // the list may make a row current without selecting it

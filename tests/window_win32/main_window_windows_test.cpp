@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -177,6 +178,30 @@ TEST_F(MainWindowTest, LaysOutEveryControlFromTheTableAtTheWindowsDensity) {
     EXPECT_EQ(client.bottom, pixels(frontend::kClientArea.height));
 }
 
+TEST_F(MainWindowTest, TheDriveListDropsDownToShowEveryDrive) {
+    make();
+    const auto inner = reinterpret_cast<HWND>(SendMessageW(control("Drive1"), CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_NE(inner, nullptr);
+    const auto drives = static_cast<int>(SendMessageW(inner, CB_GETCOUNT, 0, 0));
+    ASSERT_GT(drives, 0);
+    SetFocus(inner);
+    key(VK_F4);
+    pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(inner, &info));
+    EXPECT_TRUE(IsWindowVisible(info.hwndList));
+    RECT list{};
+    GetWindowRect(info.hwndList, &list);
+    const auto row = static_cast<int>(SendMessageW(inner, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_GE(list.bottom - list.top, drives * row);
+    RECT box{};
+    GetWindowRect(inner, &box);
+    EXPECT_GE(list.right - list.left, box.right - box.left - 2);
+    key(VK_ESCAPE);
+    pump();
+}
+
 TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     make();
     const HWND handle = window->handle();
@@ -276,6 +301,97 @@ TEST_F(MainWindowTest, MenusOpenWithAltAndTheirAccessKeys) {
     pump();
     KillTimer(nullptr, guard);
     EXPECT_TRUE(window->closed());
+}
+
+TEST_F(MainWindowTest, EnterOnASelectedResultAsksAsADoubleClickDoes) {
+    make();
+    runner->script = [](search::SearchWindow& w) {
+        for (const char* path : {"C:\\a.xls", "C:\\b.xls"}) w.appendResult({path, {}});
+    };
+    click("CmdFind");
+    const HWND results = control("List1");
+    SetFocus(results);
+    key(VK_RETURN, L'\r');  // nothing selected yet
+    pump();
+    EXPECT_TRUE(shell.shown.empty());
+    shell.answers = {MessageAnswer::Yes};
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_RETURN, L'\r');
+    pump();
+    ASSERT_EQ(shell.shown.size(), 1u);
+    EXPECT_EQ(shell.shown[0].text, "是否打开文档“C:\\b.xls”？");
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"C:\\b.xls"});
+}
+
+// Whether every pixel of the button's picture is a shade of grey.
+bool pictureIsGrey(HWND button) {
+    BUTTON_IMAGELIST images{};
+    SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+    const HICON icon = ImageList_GetIcon(images.himl, 0, ILD_NORMAL);
+    ICONINFO info{};
+    EXPECT_TRUE(GetIconInfo(icon, &info));
+    BITMAP shape{};
+    GetObjectW(info.hbmColor, sizeof shape, &shape);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof format.bmiHeader, shape.bmWidth, -shape.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> pixels(static_cast<std::size_t>(shape.bmWidth * shape.bmHeight));
+    const HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(shape.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+    return std::all_of(pixels.begin(), pixels.end(), [](DWORD p) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return std::max({r, g, b}) - std::min({r, g, b}) <= 2;
+    });
+}
+
+TEST_F(MainWindowTest, FindShowsAGreyPictureWhileDisabled) {
+    make();
+    const HWND find = control("CmdFind");
+    EXPECT_FALSE(pictureIsGrey(find));
+    bool greyDuringRun = false;
+    runner->script = [&](search::SearchWindow& w) {
+        w.setFindEnabled(false);
+        greyDuringRun = pictureIsGrey(find);
+        w.setFindEnabled(true);
+    };
+    click("CmdFind");
+    EXPECT_TRUE(greyDuringRun);
+    EXPECT_FALSE(pictureIsGrey(find));
+    EXPECT_FALSE(pictureIsGrey(control("CmdStop")));
+}
+
+TEST_F(MainWindowTest, PointingAtAResultTipsItsFirstMatch) {
+    make();
+    runner->script = [](search::SearchWindow& w) {
+        w.appendResult({"C:\\a.xls", {{"汇总", 6, 2, "增值税\n发票 & 收据"}, {"Other", 0, 0, "later"}}});
+        w.appendResult({"C:\\b.xls", {}});
+    };
+    click("CmdFind");
+    const HWND results = control("List1");
+    const auto tipAt = [&](int row) {
+        RECT place{};
+        SendMessageW(results, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place));
+        PostMessageW(results, WM_MOUSEMOVE, 0, MAKELPARAM(place.left + 5, (place.top + place.bottom) / 2));
+        pump();
+        wchar_t text[256] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window->handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(results);
+        tool.lpszText = text;
+        SendMessageW(window->resultsTip(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        return text::utf8FromWide(text);
+    };
+    ASSERT_NE(window->resultsTip(), nullptr);
+    EXPECT_EQ(tipAt(0), "汇总!C7: 增值税 发票 & 收据");
+    EXPECT_EQ(tipAt(1), "");
+    EXPECT_EQ(tipAt(0), "汇总!C7: 增值税 发票 & 收据");
+    window->clearResultsClick();
+    EXPECT_EQ(tipAt(0), "");
 }
 
 TEST_F(MainWindowTest, EditsTheScopeFromTheDirectoryList) {

@@ -79,5 +79,58 @@ TEST(SheetPasses, CellsOutOfOrderComeSortedWithTheValueStoredLast) {
     EXPECT_EQ(faulty.faults, "damaged: sheet 1: cut short\n");
 }
 
+
+// Cells stored from the last to the first that name one long shared string:
+// its text is pointed at, not held again for each cell, so one run decodes
+// them all (one parse per cell before).
+TEST(SheetPasses, CellsNamingOneLongSharedStringTakeOneRun) {
+    const std::string shared(1 << 20, 's');
+    constexpr std::uint32_t kCells = 2000;
+    int parses = 0;
+    Listing sink;
+    const SheetPassOutcome outcome = readSheetInTwoPasses(
+        SheetInfo{0, "S", Visibility::Visible}, "sheet 1",
+        [&](CellVisitor& visitor) -> std::optional<std::string> {
+            ++parses;
+            for (std::uint32_t row = kCells; row-- > 0;) {
+                Cell cell;
+                cell.text = shared;
+                cell.sharedString = 7;
+                if (visitor.visit(row, 0, &cell) == Flow::Stop) break;
+            }
+            return std::nullopt;
+        },
+        sink);
+    EXPECT_EQ(outcome, SheetPassOutcome::Reported);
+    EXPECT_EQ(parses, 3);
+    std::string expected;
+    for (std::uint32_t row = 0; row < kCells; ++row) expected += std::to_string(row) + ",0=s*1048576 ";
+    EXPECT_EQ(sink.listed, expected);
+}
+
+// The application's grid ends at row 1,048,576 and column XFD: a value past
+// it is left out and said to be, once a sheet; a formatted blank past it is
+// nothing to lose.
+TEST(SheetPasses, CellsPastTheGridAreLeftOutAndNamed) {
+    const struct {
+        std::vector<Stored> stored;
+        std::string listed;
+        std::string faults;
+    } cases[] = {
+        {{{0, 0, "a"}, {kGridRows - 1, kGridColumns - 1, "corner"}}, "0,0=a 1048575,16383=corner ", ""},
+        {{{0, 0, "a"}, {kGridRows, 0, "below"}, {0, kGridColumns, "right"}},
+         "0,0=a ", "partly read: sheet 1: cells past row 1,048,576 or column XFD left out\n"},
+        {{{1, 0, "b"}, {kGridRows + 5, 3, "below"}, {0, 0, "a"}},
+         "0,0=a 1,0=b ", "partly read: sheet 1: cells past row 1,048,576 or column XFD left out\n"},
+        {{{0, 0, "a"}, {kGridRows, 0, std::nullopt}}, "0,0=a ", ""},
+    };
+    for (const auto& c : cases) {
+        Listing sink;
+        EXPECT_EQ(readStored(c.stored, sink), SheetPassOutcome::Reported);
+        EXPECT_EQ(sink.listed, c.listed);
+        EXPECT_EQ(sink.faults, c.faults);
+    }
+}
+
 }  // namespace
 }  // namespace sorvanek::xls

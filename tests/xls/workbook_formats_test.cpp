@@ -2,9 +2,11 @@
 // door, sink and text rules as BIFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "allocation_meter.h"
 #include "support/fixtures.h"
 #include "sorvanek/xls/workbook_reader.h"
 
@@ -19,8 +21,8 @@ std::string cellRef(std::uint32_t row, std::uint32_t col) {
     return name + std::to_string(row + 1);
 }
 
-// Sheets with their used range, cells as REF=text (line breaks and tabs
-// escaped), and faults, one line each; checks the order promises on the way.
+// Sheets with their used range, cells as REF=text (line breaks, returns and
+// tabs escaped), and faults, one line each; checks the order promises on the way.
 class Transcript final : public CellSink {
 public:
     Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
@@ -47,6 +49,8 @@ public:
         for (char c : cellText(cell)) {
             if (c == '\n') {
                 text += "\\n";
+            } else if (c == '\r') {
+                text += "\\r";
             } else if (c == '\t') {
                 text += "\\t";
             } else {
@@ -126,6 +130,20 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         {"sheetjs-xlml.xls", kModel},
         // Repeated rows and columns counted, the values among them handed on
         // once per place; the trailing million empty rows cost nothing.
+        // Parts in UTF-16, either byte order, with a byte order mark or a
+        // declaration alone.
+        {"lo-xlsx-utf16-parts.xls", kLibreOffice},
+        {"lo-ods-utf16-content.xls", kLibreOffice},
+        // A comment is no part of its cell's value.
+        {"sheetjs-xlml-comment.xls", kModel},
+        // A CR written as a reference stays one; written as it is, a line
+        // ends in LF alone, as XML reads it.
+        {"openpyxl-line-ends.xls", "[Lines] A1:A2\nA1=January\u2013June\\r\\n2023\nA2=lone\\rreturn\n"},
+        {"openpyxl-line-ends-literal.xls", "[Lines] A1:A2\nA1=January\u2013June\\n2023\nA2=lone\\nreturn\n"},
+        // _xHHHH_ is the character, _x005F_ the underscore of a text of that
+        // shape.
+        {"xlsxwriter-escapes.xls",
+         "[Escapes] A1:A5\nA1=_x000D_\nA2=_x005F_\nA3=unit\x1Fseparator\nA4=CR LF\\r\\nas Excel\nA5=plain_x_text\n"},
         {"lo-ods-repeated.xls",
          "[Repeated] A3:D6\nB3=7\nC3=7\nD3=two\\npara  graphs\nB4=7\nC4=7\nD4=two\\npara  graphs\n"
          "A6=13:45:30\nB6=0.25\nC6=False\n[Hidden] (hidden) A1:A1\nA1=secret\n"},
@@ -165,6 +183,11 @@ TEST(WorkbookFormats, HostilePartsCostOnlyThemselves) {
         {"lo-xlsx-billion-laughs.xls", withSheet(kLibreOffice, "[Formats]", "[Formats] A1:A1\nA1=&lol9;\n"), ""},
         {"lo-xlsx-endless-nesting.xls", withSheet(kLibreOffice, "[Formats]", "[Formats] A1:A1\nA1=deep\n"),
          "damaged: sheet 2 (xl/worksheets/sheet2.xml): elements nested deeper than 256"},
+        {"lo-xlsx-duplicate-part.xls", kLibreOffice,
+         "damaged: zip entry \"xl/worksheets/sheet2.xml\": stored more than once, the first is read\n"},
+        {"lo-xlsx-lying-size.xls", kLibreOffice, ""},
+        {"lo-xlsx-past-the-grid.xls", withSheet(kLibreOffice, "[Formats]", "[Formats] A1:A1\nA1=inside\n"),
+         "partly read: sheet 2 (xl/worksheets/sheet2.xml): cells past row 1,048,576 or column XFD left out\n"},
     };
     for (const auto& c : cases) {
         const Outcome got = read(c.fixture);
@@ -175,6 +198,30 @@ TEST(WorkbookFormats, HostilePartsCostOnlyThemselves) {
             EXPECT_EQ(got.transcript.faults, "") << c.fixture;
         }
     }
+    // A stated size is no measure of what to set aside: the 9 MB that sheet
+    // 2 claims are never allocated.
+    if (testing::allocationMeterAvailable()) {
+        const std::vector<std::uint8_t> lying = fixture("lo-xlsx-lying-size.xls");
+        Transcript transcript;
+        const testing::AllocationMeter meter;
+        EXPECT_FALSE(readWorkbook(lying, transcript, "lying.xls"));
+        EXPECT_LT(meter.peakBytes(), std::size_t{3} << 20);
+    }
+}
+
+// A long text repeated over the grid: copies are handed on within an
+// allowance for the whole workbook, in proportion to what the file holds;
+// past it each repeated cell once, and the sheet named as partly read. The
+// table after it is read whole.
+TEST(WorkbookFormats, RepeatsStayWithinTheWorkbooksAllowance) {
+    const Outcome got = read("lo-ods-repeated-long-text.xls");
+    ASSERT_FALSE(got.error) << got.error->message();
+    const std::string& text = got.transcript.text;
+    const std::size_t cells = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_GT(cells, 100u);
+    EXPECT_LT(cells, 2000u) << "of a million copies";
+    EXPECT_TRUE(text.ends_with("[After] A1:A1\nA1=after\n[Hidden] (hidden) A1:A1\nA1=secret\n"));
+    EXPECT_EQ(got.transcript.faults, "partly read: sheet 1: repeated cells past the reader's allowance handed on once\n");
 }
 
 // Cut at two thirds: the central directory and the shared strings are gone;
@@ -223,6 +270,12 @@ TEST(WorkbookFormats, WebPagesGiveWhatABrowserShows) {
         EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
         EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
     }
+
+    // A part is read once, whatever number of sheets name it.
+    const Outcome sharing = read("mhtml-sheets-sharing-a-part.xls");
+    EXPECT_EQ(sharing.transcript.text, cases[3].transcript);
+    EXPECT_EQ(sharing.transcript.faults,
+              "damaged: sheet 2: its part Book1_files/sheet001.htm is that of sheet 1, read once\n");
 }
 
 std::string page(std::string_view html) {
@@ -252,10 +305,20 @@ TEST(WorkbookFormats, TablesTakeTheirPlacesOnTheGrid) {
         {"<table><tr><td>  two \n  words <br/> next&nbsp;&nbsp;line &amp; &#x4E2D;&#25991; &copy</td>"
          "<td><script>var x = '<td>no</td>';</script><style>td{}</style><!-- <td>gone</td> -->kept</td></tr></table>",
          "A1=two words\\nnext  line & 中文 ©\nB1=kept\n"},
-        // A table inside a cell is that cell's text; cells without <tr> or
-        // end tags still take their places.
+        // A table inside a cell gives its cells places of their own, below
+        // the text before it and above the text after it; its row and
+        // column grow to hold them, as LibreOffice lays it out. Cells
+        // without <tr> or end tags still take their places.
         {"<table><td>a<td><table><tr><td>in1<td>in2<tr><td>in3</table></td><td>c</table>",
-         "A1=a\nB1=in1 in2\\nin3\nC1=c\n"},
+         "A1=a\nB1=in1\nC1=in2\nD1=c\nB2=in3\n"},
+        {"<table><tr><td>a</td><td>head<table><tr><td>in1</td><td>in2</td></tr><tr><td>in3</td><td>in4</td></tr>"
+         "</table>foot</td><td>c</td></tr><tr><td>r2a</td><td>r2b</td><td>r2c</td></tr></table>after",
+         "A1=a\nB1=head\nD1=c\nB2=in1\nC2=in2\nB3=in3\nC3=in4\nB4=foot\nA5=r2a\nB5=r2b\nD5=r2c\nA6=after\n"},
+        // A cell spanning two columns that hold a wider block widens the
+        // last of them; a row span past the table's end stops there.
+        {"<table><tr><td colspan=2><table><tr><td>1<td>2<td>3</table><td rowspan=9>r</tr><tr><td>x<td>y<td>z"
+         "</table>next",
+         "A1=1\nB1=2\nC1=3\nD1=r\nA2=x\nB2=y\nE2=z\nA3=next\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(page(c.html), c.cells) << c.html;
 }
@@ -272,6 +335,29 @@ TEST(WorkbookFormats, TextFilesSplitAtTabsOrAsCsv) {
               "[export.csv] A1:B4\nA1=name\nB1=value\nA2=x, y\nB2=1\"2\nA4=last\n");
     EXPECT_EQ(cells("a,\"b,\nc\",d\n,,e\n"), "[export.csv] A1:C2\nA1=a\nB1=b,\\nc\nC1=d\nC2=e\n");
     EXPECT_EQ(cells("just one line"), "[export.csv] A1:A1\nA1=just one line\n");
+    // The separator comes from the first lines' layout, not from the first
+    // tab anywhere; a first line "sep=X" names it and is no row.
+    const struct {
+        std::string_view text;
+        std::string cells;
+    } layouts[] = {
+        {"a,b\n1,2\nx\ty,3\n", "[export.csv] A1:B3\nA1=a\nB1=b\nA2=1\nB2=2\nA3=x\\ty\nB3=3\n"},
+        {"a,b\tc,d\n1,2,3\n4,5,6\n", "[export.csv] A1:C3\nA1=a\nB1=b\\tc\nC1=d\nA2=1\nB2=2\nC2=3\nA3=4\nB3=5\nC3=6\n"},
+        {"a\tb,c\n1\t2\n", "[export.csv] A1:B2\nA1=a\nB1=b,c\nA2=1\nB2=2\n"},
+        {"\"x\ty\",b\n1,2\n", "[export.csv] A1:B2\nA1=x\\ty\nB1=b\nA2=1\nB2=2\n"},
+        {"title\nname\tvalue\n", "[export.csv] A1:B2\nA1=title\nA2=name\nB2=value\n"},
+        {"sep=;\r\na;b,c\n1;2\n", "[export.csv] A1:B2\nA1=a\nB1=b,c\nA2=1\nB2=2\n"},
+        {"sep=|\nx|\"y|z\"\n", "[export.csv] A1:B1\nA1=x\nB1=y|z\n"},
+        {"sep=;", "[export.csv] empty\n"},
+        {"sep=;;\na;b\n", "[export.csv] A1:A2\nA1=sep=;;\nA2=a;b\n"},
+    };
+    for (const auto& c : layouts) EXPECT_EQ(cells(c.text), c.cells) << c.text;
+    const Outcome tabInField = read("csv-tab-in-field.xls", "export.xls");
+    EXPECT_EQ(tabInField.transcript.text,
+              "[export] A1:C3\nA1=name\nB1=city\nC1=amount\nA2=Vendramin\nB2=Padova\nC2=12.5\nA3=tab\\there\n"
+              "B3=Roma, centro\nC3=7\n");
+    const Outcome sepLine = read("csv-sep-line.xls", "export.xls");
+    EXPECT_EQ(sepLine.transcript.text, tabInField.transcript.text);
     EXPECT_EQ(cells(std::string_view("\xFF\xFEt\0a\0b\0\t\0x\0", 12)), "[export.csv] A1:B1\nA1=tab\nB1=x\n");
 
     const Outcome lo = read("lo-text.xls", "lo-text.xls");
@@ -280,6 +366,30 @@ TEST(WorkbookFormats, TextFilesSplitAtTabsOrAsCsv) {
               "A5=na\nB5=#N/A\nA6=empty\nA7=sum\nB7=5.5\n");
     const Outcome gnumeric = read("gnumeric-csv.xls", "gnumeric-csv.xls");
     EXPECT_EQ(gnumeric.transcript.text, replaced(lo.transcript.text, "[lo-text]", "[gnumeric-csv]"));
+}
+
+// The grid ends at row 1,048,576, and so does the reading of a longer text,
+// which says that it left rows out; cells past column XFD likewise.
+TEST(WorkbookFormats, TextPastTheGridIsLeftOutAndNamed) {
+    const struct {
+        std::string text;
+        std::string tail;
+        std::string faults;
+    } cases[] = {
+        {"top" + std::string((std::size_t{1} << 20) - 1, '\n') + "last\n", "A1048576=last\n", ""},
+        {"top" + std::string((std::size_t{1} << 20) - 1, '\n') + "last\nbeyond\n" + std::string(1000, '\n') + "more\n",
+         "A1048576=last\n", "partly read: sheet 1: cells past row 1,048,576 or column XFD left out\n"},
+        {"a" + std::string(16383, '\t') + "xfd\tpast\n", "XFD1=xfd\n",
+         "partly read: sheet 1: cells past row 1,048,576 or column XFD left out\n"},
+    };
+    for (const auto& c : cases) {
+        Transcript transcript;
+        const auto error = readWorkbook({reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()},
+                                        transcript, "long.xls");
+        EXPECT_FALSE(error);
+        EXPECT_TRUE(transcript.text.ends_with(c.tail)) << transcript.text.substr(0, 200);
+        EXPECT_EQ(transcript.faults, c.faults);
+    }
 }
 
 // A web export in GBK or Big5 that says so, or in UTF-8 that does not: read
@@ -322,6 +432,13 @@ TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
     EXPECT_EQ(transcript.text,
               "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
               "[Second] A1:A1\nA1=two\n");
+}
+
+TEST(WorkbookFormats, PasswordProtectedPackagesAreEncrypted) {
+    const Outcome got = read("lo-ods-encrypted.xls");
+    ASSERT_TRUE(got.error);
+    EXPECT_EQ(got.error->kind, ErrorKind::Encrypted) << got.error->message();
+    EXPECT_EQ(got.transcript.text, "");
 }
 
 TEST(WorkbookFormats, ForeignContentIsNoWorkbook) {

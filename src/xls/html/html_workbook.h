@@ -11,11 +11,7 @@
 namespace sorvanek::xls::html {
 
 // Reads an HTML page (UTF-8) as the spreadsheet application opens one: one
-// worksheet named `sheetName`, the cells of its tables where the tables put
-// them (a cell that spans rows or columns leaves the cells it covers empty),
-// each stretch of text outside the tables a cell of its own row. Cell text
-// is what a browser shows: references decoded, <br> a line break, white
-// space collapsed, script and style left out.
+// worksheet named `sheetName`, the page laid out as layOutPage() does.
 [[nodiscard]] std::optional<Error> readHtmlWorkbook(std::string_view page, std::string_view sheetName, CellSink& sink);
 
 // One page as one worksheet of a workbook of several (the sheet parts of a

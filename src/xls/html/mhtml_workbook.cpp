@@ -1,6 +1,9 @@
 #include "xls/html/mhtml_workbook.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "text/ascii.h"
@@ -186,20 +189,23 @@ std::vector<SheetSource> listedSheets(std::string_view page) {
     while ((at = low.find("<x:excelworksheet>", at)) != std::string::npos && sheets.size() < kMaxParts) {
         const std::size_t end = low.find("</x:excelworksheet>", at);
         if (end == std::string::npos) break;
+        // Each look stays inside this entry, so that an entry without a
+        // name or a source costs its own length, not the rest of the page.
+        const std::string_view entry = std::string_view(low).substr(0, end);
         SheetSource sheet;
-        const std::size_t name = low.find("<x:name>", at);
-        if (name != std::string::npos && name < end) {
-            const std::size_t nameEnd = low.find("</x:name>", name);
+        const std::size_t name = entry.find("<x:name>", at);
+        if (name != std::string_view::npos) {
+            const std::size_t nameEnd = std::min(entry.find("</x:name>", name), end);
             std::string raw(page.substr(name + 8, nameEnd - name - 8));
             appendDecodedHtmlText(raw, sheet.name);
         }
-        const std::size_t source = low.find("<x:worksheetsource", at);
-        if (source != std::string::npos && source < end) {
-            const std::size_t href = low.find("href=", source);
-            if (href != std::string::npos && href < end) {
+        const std::size_t source = entry.find("<x:worksheetsource", at);
+        if (source != std::string_view::npos) {
+            const std::size_t href = entry.find("href=", source);
+            if (href != std::string_view::npos && href + 5 < end) {
                 const std::size_t open = href + 5;
                 const char quote = page[open];
-                const std::size_t close = page.find(quote, open + 1);
+                const std::size_t close = entry.find(quote, open + 1);
                 if ((quote == '"' || quote == '\'') && close != std::string_view::npos)
                     appendDecodedHtmlText(page.substr(open + 1, close - open - 1), sheet.href);
             }
@@ -210,24 +216,69 @@ std::vector<SheetSource> listedSheets(std::string_view page) {
     return sheets;
 }
 
-// The part a relative reference names: the one whose location ends with it.
-const Part* partAt(const std::vector<Part>& parts, std::string_view href) {
-    std::string want(href);
-    for (char& c : want)
-        if (c == '\\') c = '/';
-    while (want.starts_with("./")) want.erase(0, 2);
-    const std::size_t slash = want.rfind('/');
-    const std::string file = slash == std::string::npos ? want : want.substr(slash + 1);
-    const Part* byFileName = nullptr;
-    for (const Part& part : parts) {
-        std::string location = part.location;
-        for (char& c : location)
-            if (c == '\\') c = '/';
-        if (location.ends_with("/" + want) || location == want) return &part;
-        if (byFileName == nullptr && !file.empty() && location.ends_with("/" + file)) byFileName = &part;
+// The parts by where they lie. The part a relative reference names is the
+// first whose location is it or ends with "/" and it, else the first whose
+// file name is the reference's: each a question of the first location that
+// ends with a text, answered over the locations written backwards and
+// sorted (those ending alike lie together) with the least part number of
+// each stretch at hand, so that no question costs more than a logarithm of
+// the parts times its own length.
+class PartLocations {
+public:
+    explicit PartLocations(const std::vector<Part>& parts) : reversed_(parts.size()), order_(parts.size()) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            reversed_[i].assign(parts[i].location.rbegin(), parts[i].location.rend());
+            std::replace(reversed_[i].begin(), reversed_[i].end(), '\\', '/');
+            order_[i] = i;
+        }
+        std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return reversed_[a] < reversed_[b]; });
+        // least_[k][i]: the least part number among order_[i .. i + 2^k).
+        least_.push_back(order_);
+        for (std::size_t width = 1; 2 * width <= order_.size(); width *= 2) {
+            const std::vector<std::size_t>& below = least_.back();
+            std::vector<std::size_t> level(order_.size() - 2 * width + 1);
+            for (std::size_t i = 0; i < level.size(); ++i) level[i] = std::min(below[i], below[i + width]);
+            least_.push_back(std::move(level));
+        }
     }
-    return byFileName;
-}
+
+    std::optional<std::size_t> find(std::string_view href) const {
+        std::string want(href);
+        std::replace(want.begin(), want.end(), '\\', '/');
+        while (want.starts_with("./")) want.erase(0, 2);
+        std::optional<std::size_t> found = firstEndingWith("/" + want, false);
+        if (const auto same = firstEndingWith(want, true); same && (!found || *same < *found)) found = same;
+        if (found) return found;
+        const std::size_t slash = want.rfind('/');
+        const std::string file = slash == std::string::npos ? want : want.substr(slash + 1);
+        if (file.empty()) return std::nullopt;
+        return firstEndingWith("/" + file, false);
+    }
+
+private:
+    // The first part whose location ends with `suffix` (or is it, `whole`).
+    std::optional<std::size_t> firstEndingWith(std::string_view suffix, bool whole) const {
+        const std::string key(suffix.rbegin(), suffix.rend());
+        const auto byKey = [&](std::size_t part) { return std::string_view(reversed_[part]); };
+        const auto begin = std::lower_bound(order_.begin(), order_.end(), key,
+                                            [&](std::size_t part, const std::string& k) { return byKey(part) < k; });
+        const auto end = std::partition_point(begin, order_.end(), [&](std::size_t part) {
+            return whole ? byKey(part) == key : byKey(part).starts_with(key);
+        });
+        if (begin == end) return std::nullopt;
+        return leastIn(static_cast<std::size_t>(begin - order_.begin()), static_cast<std::size_t>(end - order_.begin()));
+    }
+
+    std::size_t leastIn(std::size_t begin, std::size_t end) const {
+        std::size_t level = 0;
+        while ((std::size_t{2} << level) <= end - begin) ++level;
+        return std::min(least_[level][begin], least_[level][end - (std::size_t{1} << level)]);
+    }
+
+    std::vector<std::string> reversed_;
+    std::vector<std::size_t> order_;
+    std::vector<std::vector<std::size_t>> least_;
+};
 
 }  // namespace
 
@@ -261,16 +312,25 @@ std::optional<Error> readMhtmlWorkbook(std::span<const std::uint8_t> file, std::
         return std::nullopt;
     }
     SheetTally tally;
+    const PartLocations locations(parts);
+    // The sheet that read each part: a part is decoded and read once, as the
+    // application writes a part for each sheet.
+    std::unordered_map<std::size_t, std::size_t> readBy;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const std::string where = "sheet " + std::to_string(i + 1);
-        const Part* part = partAt(parts, sheets[i].href);
-        if (part == nullptr) {
+        const std::optional<std::size_t> part = locations.find(sheets[i].href);
+        if (!part) {
             sink.fault(makeError(ErrorKind::Damaged, where + ": its part " + sheets[i].href + " is missing"));
             tally.add(SheetPassOutcome::Unreadable);
             continue;
         }
+        if (const auto [first, isNew] = readBy.try_emplace(*part, i); !isNew) {
+            sink.fault(makeError(ErrorKind::Damaged, where + ": its part " + sheets[i].href + " is that of sheet " +
+                                                         std::to_string(first->second + 1) + ", read once"));
+            continue;
+        }
         const SheetInfo info{tally.reported(), sheets[i].name, Visibility::Visible};
-        const SheetPassOutcome outcome = readHtmlSheet(decodePart(*part), info, where, sink);
+        const SheetPassOutcome outcome = readHtmlSheet(decodePart(parts[*part]), info, where, sink);
         if (outcome == SheetPassOutcome::Stopped) return std::nullopt;
         tally.add(outcome);
     }

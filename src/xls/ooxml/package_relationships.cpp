@@ -1,5 +1,7 @@
 #include "xls/ooxml/package_relationships.h"
 
+#include <algorithm>
+
 #include "xls/xml/xml_reader.h"
 
 namespace sorvanek::xls::ooxml {
@@ -40,10 +42,21 @@ std::string resolve(std::string_view folder, std::string_view target) {
 
 }  // namespace
 
+void Relationships::indexIds() {
+    byId_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) byId_[i] = i;
+    std::stable_sort(byId_.begin(), byId_.end(), [&](std::size_t a, std::size_t b) { return items[a].id < items[b].id; });
+}
+
 const Relationship* Relationships::byId(std::string_view id) const {
-    for (const Relationship& r : items)
-        if (r.id == id) return &r;
-    return nullptr;
+    if (byId_.size() != items.size()) {
+        for (const Relationship& r : items)
+            if (r.id == id) return &r;
+        return nullptr;
+    }
+    const auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
+                                     [&](std::size_t item, std::string_view wanted) { return items[item].id < wanted; });
+    return at != byId_.end() && items[*at].id == id ? &items[*at] : nullptr;
 }
 
 std::optional<std::string> Relationships::targetOfType(std::string_view suffix) const {
@@ -71,6 +84,7 @@ Relationships readPartRelationships(const zip::ZipArchive& archive, std::string_
         rels.items.push_back({std::string(r.attribute("Id")), std::string(r.attribute("Type")),
                               resolve(folder, r.attribute("Target"))});
     }
+    rels.indexIds();
     return rels;
 }
 

@@ -20,10 +20,17 @@ class Relationships {
 public:
     std::vector<Relationship> items;
 
+    // Sorts the ids for `byId`, which searches `items` one by one until then
+    // (and once more are added).
+    void indexIds();
+    // The first relationship of that id.
     const Relationship* byId(std::string_view id) const;
     // The target of the first relationship whose type ends with `suffix`
     // ("/styles", "/sharedStrings").
     std::optional<std::string> targetOfType(std::string_view suffix) const;
+
+private:
+    std::vector<std::size_t> byId_;  // positions in `items`, by id
 };
 
 // The relationships of `partName` ("" for the package itself); none when

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xls/number_format.h"
 #include "xls/ooxml/package_relationships.h"
+#include "xls/ooxml/xstring_escapes.h"
 #include "xls/sheet_passes.h"
 #include "xls/value_parsing.h"
 #include "xls/xml/xml_reader.h"
@@ -18,7 +20,6 @@ using xml::XmlReader;
 using Node = XmlReader::Node;
 
 constexpr std::uint32_t kMaxRow = 1u << 20;  // the format's grid: 1,048,576 rows
-constexpr std::uint32_t kMaxCol = 1u << 14;  // and 16,384 columns
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -33,7 +34,8 @@ std::optional<std::uint32_t> parseIndex(std::string_view v) {
     return n;
 }
 
-// "B12" -> row 11, column 1; nothing for anything else.
+// "B12" -> row 11, column 1; nothing for anything else. A place past the
+// grid is given as it is written, for the sheet's reading to leave out.
 bool parseCellRef(std::string_view ref, std::uint32_t& row, std::uint32_t& col) {
     std::size_t i = 0;
     std::uint32_t c = 0;
@@ -47,37 +49,45 @@ bool parseCellRef(std::string_view ref, std::uint32_t& row, std::uint32_t& col) 
     if (i == 0) return false;
     if (i < ref.size() && ref[i] == '$') ++i;
     const auto r = parseIndex(ref.substr(i));
-    if (!r || *r == 0 || *r > kMaxRow || c > kMaxCol) return false;
+    if (!r || *r == 0) return false;
     row = *r - 1;
     col = c - 1;
     return true;
 }
 
 // The text of a string item (<si>, <is>): its <t> elements joined, rich-text
-// runs included, phonetic runs (<rPh>) left out.
+// runs included, phonetic runs (<rPh>) left out, escapes read.
 class StringItem {
 public:
-    // Called for each node inside the item; `depth` is the reader's depth.
+    // Called for each node inside the item.
     void take(const XmlReader& r, Node node) {
         if (node == Node::StartElement) {
             if (r.localName() == "rPh") ++phonetic_;
-            if (r.localName() == "t" && phonetic_ == 0) inText_ = true;
+            if (r.localName() == "t" && phonetic_ == 0) {
+                inText_ = true;
+                run_.clear();
+            }
         } else if (node == Node::EndElement) {
             if (r.localName() == "rPh" && phonetic_ > 0) --phonetic_;
-            if (r.localName() == "t") inText_ = false;
+            if (r.localName() == "t" && inText_) {
+                inText_ = false;
+                appendXstringUnescaped(run_, text_);
+            }
         } else if (node == Node::Text && inText_) {
-            text_.append(r.text());
+            run_.append(r.text());
         }
     }
     std::string& text() { return text_; }
     void clear() {
         text_.clear();
+        run_.clear();
         phonetic_ = 0;
         inText_ = false;
     }
 
 private:
     std::string text_;
+    std::string run_;  // the <t> being read
     int phonetic_ = 0;
     bool inText_ = false;
 };
@@ -112,7 +122,7 @@ std::optional<std::string> readSharedStrings(std::string_view doc, SharedStrings
 // Which cell formats (xf entries of cellXfs, by position) show dates.
 std::vector<bool> readDateStyles(std::string_view doc) {
     XmlReader r(doc);
-    std::vector<std::pair<std::uint32_t, bool>> custom;  // numFmtId, is a date
+    std::unordered_map<std::uint32_t, bool> custom;  // numFmtId: is a date; the last one of an id counts
     std::vector<bool> xfIsDate;
     bool inCellXfs = false;
     for (Node node = r.next(); node != Node::End && node != Node::Error; node = r.next()) {
@@ -120,21 +130,19 @@ std::vector<bool> readDateStyles(std::string_view doc) {
             const std::string_view name = r.localName();
             if (name == "numFmt") {
                 if (auto id = parseIndex(r.attribute("numFmtId")))
-                    custom.emplace_back(*id, isDateFormatString(r.attribute("formatCode")));
+                    custom[*id] = isDateFormatString(r.attribute("formatCode"));
             } else if (name == "cellXfs") {
                 inCellXfs = true;
             } else if (name == "xf" && inCellXfs) {
                 const std::optional<std::uint32_t> id = parseIndex(r.attribute("numFmtId", "0"));
                 bool date = false;
                 if (id) {
-                    bool found = false;
-                    for (const auto& [customId, customDate] : custom) {
-                        if (customId == *id) {
-                            date = customDate;
-                            found = true;
-                        }
+                    const auto found = custom.find(*id);
+                    if (found != custom.end()) {
+                        date = found->second;
+                    } else if (*id <= 0xFFFF) {
+                        date = isBuiltInDateFormat(static_cast<std::uint16_t>(*id));
                     }
-                    if (!found && *id <= 0xFFFF) date = isBuiltInDateFormat(static_cast<std::uint16_t>(*id));
                 }
                 xfIsDate.push_back(date);
             }
@@ -194,7 +202,7 @@ std::optional<std::string> parseSheet(std::string_view doc, const WorkbookContex
                 hasValue = true;
             } else if (name == "row" && inSheetData) {
                 const auto given = parseIndex(r.attribute("r"));
-                row = given && *given > 0 && *given <= kMaxRow ? *given - 1 : (anyRow ? row + 1 : 0);
+                row = given && *given > 0 ? *given - 1 : (anyRow && row < kMaxRow ? row + 1 : row);
                 anyRow = true;
                 nextCol = 0;
             } else if (name == "sheetData") {

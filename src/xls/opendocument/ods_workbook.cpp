@@ -19,10 +19,14 @@ using Node = XmlReader::Node;
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::uint64_t kMaxRow = 1u << 20;
 constexpr std::uint64_t kMaxCol = 1u << 14;
-// Copies of repeated values handed on per sheet: a short file may repeat one
-// value over the whole grid, and the time spent must stay in proportion to
-// the file.
-constexpr std::uint64_t kMaxRepeatedValues = 1u << 20;
+// Copies of repeated cells handed on, as bytes of text (and a little for
+// each copy), for the whole workbook: a short file may repeat one long
+// text over the grid, in table after table, and the time spent must stay
+// in proportion to the file. Past the allowance each repeated cell is
+// handed on once.
+constexpr std::uint64_t kLeastRepeatAllowance = std::uint64_t{64} << 20;
+constexpr std::uint64_t kRepeatAllowancePerByte = 4;
+constexpr std::uint64_t kCostOfACopy = 16;
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -75,12 +79,28 @@ std::optional<std::string> findTables(std::string_view doc, std::vector<TablePar
     }
 }
 
-std::optional<std::string> parseTable(std::string_view element, CellVisitor& visitor) {
+// What one table may spend of the workbook's allowance for repeats, and
+// what a parse of it spent (every parse of a table spends alike).
+struct RepeatAllowance {
+    std::uint64_t allowed = 0;
+    std::uint64_t spent = 0;
+    bool exceeded = false;
+
+    bool spend(std::uint64_t cost) {
+        if (exceeded || cost > allowed - spent) {
+            exceeded = true;
+            return false;
+        }
+        spent += cost;
+        return true;
+    }
+};
+
+std::optional<std::string> parseTable(std::string_view element, CellVisitor& visitor, RepeatAllowance& allowance) {
     XmlReader r(element);
     std::uint64_t row = 0;
     std::uint64_t col = 0;
     std::uint64_t rowRepeat = 1;
-    std::uint64_t copies = 0;
     int depth = 0;  // 1 inside the table, 2 inside a row, 3 inside a cell
     int annotation = 0;
     int paragraphDepth = 0;
@@ -114,15 +134,19 @@ std::optional<std::string> parseTable(std::string_view element, CellVisitor& vis
         }
         return cell.present;
     };
-    auto emitRow = [&](std::uint64_t atRow) -> bool {
+    // Hands on the valued cells of one row: false when the visitor stopped.
+    // A copy of a repeated cell or row spends of the allowance; the first
+    // place past the grid is handed on for the sheet to say it left some out.
+    auto emitRow = [&](std::uint64_t atRow, bool copyOfRow) -> bool {
         for (Pending& p : rowCells) {
-            for (std::uint64_t k = 0; k < p.repeat && p.col + k < kMaxCol; ++k) {
-                if (copies++ > kMaxRepeatedValues) return false;
+            for (std::uint64_t k = 0; k < p.repeat; ++k) {
+                const std::uint64_t at = std::min(p.col + k, kMaxCol);
+                if ((copyOfRow || k > 0) && !allowance.spend(kCostOfACopy + p.text.size())) break;
                 Cell c = p.cell;
                 if (c.kind == CellKind::Text) c.text = p.text;
-                if (visitor.visit(static_cast<std::uint32_t>(atRow), static_cast<std::uint32_t>(p.col + k), &c) ==
-                    Flow::Stop)
+                if (visitor.visit(static_cast<std::uint32_t>(atRow), static_cast<std::uint32_t>(at), &c) == Flow::Stop)
                     return false;
+                if (at == kMaxCol) break;
             }
         }
         return true;
@@ -213,14 +237,20 @@ std::optional<std::string> parseTable(std::string_view element, CellVisitor& vis
                 --depth;
             } else if (depth == 3) {
                 depth = 2;
-                if (finishCell() && cell.col < kMaxCol) rowCells.push_back(std::move(cell));
+                if (finishCell()) rowCells.push_back(std::move(cell));
             } else if (depth == 2) {
                 depth = 1;
                 const std::uint64_t rows = rowCells.empty() ? 1 : rowRepeat;
-                for (std::uint64_t k = 0; k < rows && row + k < kMaxRow; ++k)
-                    if (!emitRow(row + k)) return std::nullopt;
-                row += rowRepeat;
-                if (row >= kMaxRow) return std::nullopt;
+                for (std::uint64_t k = 0; k < rows; ++k) {
+                    const std::uint64_t at = std::min(row + k, kMaxRow);
+                    if (!emitRow(at, k > 0)) return std::nullopt;
+                    if (at == kMaxRow) {
+                        if (!rowCells.empty()) return std::nullopt;
+                        break;
+                    }
+                    if (allowance.exceeded) break;
+                }
+                row = std::min(row + rowRepeat, kMaxRow);
             } else if (depth == 1 && name == "table:table") {
                 depth = 0;
             }
@@ -229,6 +259,30 @@ std::optional<std::string> parseTable(std::string_view element, CellVisitor& vis
         }
     }
     return std::nullopt;
+}
+
+// Whether the manifest says that content.xml is encrypted (a password-protected
+// document: its parts are deflated, then encrypted, and read as no XML).
+bool contentIsEncrypted(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
+    const zip::ZipEntry* manifest = archive.find("META-INF/manifest.xml");
+    if (manifest == nullptr) return false;
+    auto bytes = archive.read(*manifest, budget);
+    if (!bytes) return false;
+    XmlReader r(asText(bytes.value()));
+    bool inContentEntry = false;
+    std::size_t entryDepth = 0;
+    for (Node node = r.next(); node != Node::End && node != Node::Error; node = r.next()) {
+        if (node == Node::StartElement && r.localName() == "file-entry") {
+            const std::string_view path = r.attribute("full-path");
+            inContentEntry = path == "content.xml" || path == "/content.xml";
+            entryDepth = r.depth();
+        } else if (node == Node::StartElement && inContentEntry && r.localName() == "encryption-data") {
+            return true;
+        } else if (node == Node::EndElement && r.depth() < entryDepth) {
+            inContentEntry = false;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -249,9 +303,13 @@ bool isOdsPackage(const zip::ZipArchive& archive, zip::InflateBudget& budget) {
 std::optional<Error> readOdsWorkbook(const zip::ZipArchive& archive, zip::InflateBudget& budget, CellSink& sink) {
     const zip::ZipEntry* content = archive.find("content.xml");
     if (content == nullptr) return makeError(ErrorKind::Damaged, "content.xml: the part is missing");
+    if (contentIsEncrypted(archive, budget)) return makeError(ErrorKind::Encrypted, "password-protected OpenDocument");
     auto bytes = archive.read(*content, budget);
     if (!bytes) return bytes.error();
-    const std::string_view doc = asText(bytes.value());
+    // The tables are found first and read by their offsets, so in the
+    // document's UTF-8 form.
+    const std::optional<std::string> utf8 = xml::utf16DocumentAsUtf8(asText(bytes.value()));
+    const std::string_view doc = utf8 ? std::string_view(*utf8) : asText(bytes.value());
     std::vector<TablePart> tables;
     std::set<std::string> hiddenStyles;
     const std::optional<std::string> fault = findTables(doc, tables, hiddenStyles);
@@ -260,16 +318,27 @@ std::optional<Error> readOdsWorkbook(const zip::ZipArchive& archive, zip::Inflat
 
     if (sink.beginWorkbook(WorkbookInfo{}) == Flow::Stop) return std::nullopt;
     SheetTally tally;
+    std::uint64_t repeatsLeft = std::max(kLeastRepeatAllowance, kRepeatAllowancePerByte * doc.size());
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const TablePart& table = tables[i];
         const std::string_view element = doc.substr(table.begin, table.end - table.begin);
         const Visibility visibility = hiddenStyles.count(table.style) != 0 ? Visibility::Hidden : Visibility::Visible;
         const SheetInfo info{tally.reported(), table.name, visibility};
+        const std::string where = "sheet " + std::to_string(i + 1);
+        RepeatAllowance spent{repeatsLeft};
         const SheetPassOutcome outcome = readSheetInTwoPasses(
-            info, "sheet " + std::to_string(i + 1),
-            [element](CellVisitor& visitor) { return parseTable(element, visitor); }, sink);
+            info, where,
+            [&](CellVisitor& visitor) {
+                spent = RepeatAllowance{repeatsLeft};
+                return parseTable(element, visitor, spent);
+            },
+            sink);
         if (outcome == SheetPassOutcome::Stopped) return std::nullopt;
         tally.add(outcome);
+        repeatsLeft -= spent.spent;
+        if (spent.exceeded)
+            sink.fault(makeError(ErrorKind::PartlyRead,
+                                 where + ": repeated cells past the reader's allowance handed on once"));
     }
     return tally.verdict();
 }

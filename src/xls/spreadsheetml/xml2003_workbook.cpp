@@ -68,6 +68,7 @@ std::optional<std::string> parseWorksheet(std::string_view element, CellVisitor&
     std::uint32_t col = 0;
     bool inTable = false;
     bool inCell = false;
+    std::size_t cellDepth = 0;
     int inData = 0;  // Data and the formatting elements inside it
     std::uint32_t cellCol = 0;
     std::string type;
@@ -92,10 +93,12 @@ std::optional<std::string> parseWorksheet(std::string_view element, CellVisitor&
                 const auto across = indexOf(r.attribute("MergeAcross"), kMaxCol - 1);
                 col = cellCol + 1 + (across ? *across + 1 : 0);
                 inCell = true;
+                cellDepth = r.depth();
                 hasData = false;
                 value.clear();
                 type.clear();
-            } else if (name == "Data" && inCell) {
+            } else if (name == "Data" && inCell && r.depth() == cellDepth + 1) {
+                // Only the cell's own Data: a Comment holds one too.
                 inData = 1;
                 hasData = true;
                 type = r.attribute("Type");

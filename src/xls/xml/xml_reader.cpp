@@ -1,6 +1,8 @@
 #include "xls/xml/xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "text/utf16.h"
 #include "text/utf8.h"
@@ -43,47 +45,129 @@ char32_t characterReference(std::string_view digits) {
     return value;
 }
 
-}  // namespace
+// The longest reference worth looking at: "&#x10FFFF;" and the predefined
+// entities fit, so a '&' that no ';' follows soon is a '&' as written.
+constexpr std::size_t kMaxReferenceLength = 12;
 
-void appendDecodedXmlText(std::string_view raw, std::string& out) {
+// A reference at the start of `raw` (which begins with '&'): appended
+// decoded, or as written when it is no reference; answers its length.
+std::size_t appendReference(std::string_view raw, std::string& out) {
+    std::size_t semicolon = 1;
+    const std::size_t most = std::min(raw.size(), kMaxReferenceLength + 1);
+    while (semicolon < most && raw[semicolon] != ';' &&
+           (isNameChar(static_cast<unsigned char>(raw[semicolon])) || raw[semicolon] == '#'))
+        ++semicolon;
+    if (semicolon == most || raw[semicolon] != ';') {
+        out.push_back('&');
+        return 1;
+    }
+    const std::string_view name = raw.substr(1, semicolon - 1);
+    if (name == "lt") {
+        out.push_back('<');
+    } else if (name == "gt") {
+        out.push_back('>');
+    } else if (name == "amp") {
+        out.push_back('&');
+    } else if (name == "quot") {
+        out.push_back('"');
+    } else if (name == "apos") {
+        out.push_back('\'');
+    } else if (name.starts_with('#')) {
+        const char32_t cp = characterReference(name.substr(1));
+        const bool valid = cp != 0 && !text::isSurrogate(cp);
+        text::appendCodePointAsUtf8(valid ? cp : U'\uFFFD', out);
+    } else {
+        // An entity that only a DTD could declare: never expanded.
+        out.append(raw.substr(0, semicolon + 1));
+    }
+    return semicolon + 1;
+}
+
+enum class Content : std::uint8_t { Text, AttributeValue, CharacterData };
+
+bool isSpecial(char c, Content content) {
+    switch (content) {
+        case Content::Text: return c == '&' || c == '\r';
+        case Content::AttributeValue: return c == '&' || c == '\r' || c == '\n' || c == '\t';
+        case Content::CharacterData: return c == '\r';
+    }
+    return false;
+}
+
+bool holdsSpecial(std::string_view raw, Content content) {
+    if (content == Content::Text)
+        return raw.find('&') != std::string_view::npos || raw.find('\r') != std::string_view::npos;
+    for (char c : raw)
+        if (isSpecial(c, content)) return true;
+    return false;
+}
+
+void appendDecoded(std::string_view raw, Content content, std::string& out) {
+    const bool attributeValue = content == Content::AttributeValue;
     std::size_t at = 0;
     while (at < raw.size()) {
-        const std::size_t amp = raw.find('&', at);
-        if (amp == std::string_view::npos) {
-            out.append(raw.substr(at));
-            return;
-        }
-        out.append(raw.substr(at, amp - at));
-        const std::size_t semicolon = raw.find(';', amp + 1);
-        if (semicolon == std::string_view::npos || semicolon - amp > 12) {
-            out.push_back('&');
-            at = amp + 1;
+        std::size_t special = at;
+        while (special < raw.size() && !isSpecial(raw[special], content)) ++special;
+        out.append(raw.substr(at, special - at));
+        if (special == raw.size()) return;
+        const char c = raw[special];
+        if (c == '&') {
+            at = special + appendReference(raw.substr(special), out);
             continue;
         }
-        const std::string_view name = raw.substr(amp + 1, semicolon - amp - 1);
-        if (name == "lt") {
-            out.push_back('<');
-        } else if (name == "gt") {
-            out.push_back('>');
-        } else if (name == "amp") {
-            out.push_back('&');
-        } else if (name == "quot") {
-            out.push_back('"');
-        } else if (name == "apos") {
-            out.push_back('\'');
-        } else if (name.starts_with('#')) {
-            const char32_t cp = characterReference(name.substr(1));
-            const bool valid = cp != 0 && !text::isSurrogate(cp);
-            text::appendCodePointAsUtf8(valid ? cp : U'\uFFFD', out);
-        } else {
-            // An entity that only a DTD could declare: never expanded.
-            out.append(raw.substr(amp, semicolon - amp + 1));
-        }
-        at = semicolon + 1;
+        // A line ends in LF alone, whichever way it was written; in an
+        // attribute value every white space character is a space.
+        at = special + 1;
+        if (c == '\r' && at < raw.size() && raw[at] == '\n') ++at;
+        out.push_back(attributeValue ? ' ' : (c == '\r' ? '\n' : c));
     }
 }
 
+std::string_view decoded(std::string_view raw, std::string& storage, Content content) {
+    if (!holdsSpecial(raw, content)) return raw;
+    storage.clear();
+    appendDecoded(raw, content, storage);
+    return storage;
+}
+
+}  // namespace
+
+void appendDecodedXmlText(std::string_view raw, std::string& out) { appendDecoded(raw, Content::Text, out); }
+
+std::optional<std::string> utf16DocumentAsUtf8(std::string_view doc) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(doc[i]); };
+    if (doc.size() < 4) return std::nullopt;
+    bool littleEndian = false;
+    std::size_t start = 0;
+    if (at(0) == 0xFF && at(1) == 0xFE) {
+        littleEndian = true;
+        start = 2;
+    } else if (at(0) == 0xFE && at(1) == 0xFF) {
+        start = 2;
+    } else if (doc.starts_with(std::string_view("<\0?\0", 4))) {
+        littleEndian = true;
+    } else if (!doc.starts_with(std::string_view("\0<\0?", 4))) {
+        return std::nullopt;
+    }
+    const std::size_t units = (doc.size() - start) / 2;
+    std::u16string wide;
+    wide.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::size_t byte = start + 2 * i;
+        const unsigned low = littleEndian ? at(byte) : at(byte + 1);
+        const unsigned high = littleEndian ? at(byte + 1) : at(byte);
+        wide.push_back(static_cast<char16_t>(high << 8 | low));
+    }
+    std::string out;
+    text::appendUtf16AsUtf8(wide.data(), wide.size(), out);
+    return out;
+}
+
 XmlReader::XmlReader(std::string_view document) : doc_(document) {
+    if (std::optional<std::string> utf8 = utf16DocumentAsUtf8(document)) {
+        converted_ = std::move(*utf8);
+        doc_ = converted_;
+    }
     if (doc_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
 }
 
@@ -136,13 +220,6 @@ bool XmlReader::skipDoctype() {
     return false;
 }
 
-std::string_view XmlReader::decode(std::string_view raw, std::string& storage) {
-    if (raw.find('&') == std::string_view::npos) return raw;
-    storage.clear();
-    appendDecodedXmlText(raw, storage);
-    return storage;
-}
-
 XmlReader::Node XmlReader::next() {
     if (last_ == Node::End || last_ == Node::Error) return last_;
     if (pendingEnd_) {
@@ -163,7 +240,7 @@ XmlReader::Node XmlReader::next() {
             const std::string_view raw = doc_.substr(pos_, end - pos_);
             pos_ = end;
             if (open_.empty()) continue;  // white space (or junk) around the root element
-            text_ = decode(raw, textStorage_);
+            text_ = decoded(raw, textStorage_, Content::Text);
             last_ = Node::Text;
             return last_;
         }
@@ -191,7 +268,7 @@ bool XmlReader::readMarkup(Node& node) {
             return true;
         }
         if (open_.empty() || pos_ - 3 == start) return false;
-        text_ = doc_.substr(start, pos_ - 3 - start);
+        text_ = decoded(doc_.substr(start, pos_ - 3 - start), textStorage_, Content::CharacterData);
         node = last_ = Node::Text;
         return true;
     }
@@ -252,9 +329,9 @@ XmlReader::Node XmlReader::readStartTag() {
             return fail("more than " + std::to_string(kMaxAttributes) + " attributes in the tag at " +
                         std::to_string(tagStart));
         std::string_view value = raw;
-        if (raw.find('&') != std::string_view::npos) {
+        if (holdsSpecial(raw, Content::AttributeValue)) {
             if (attributeStorage_.size() <= stored) attributeStorage_.emplace_back();
-            value = decode(raw, attributeStorage_[stored++]);
+            value = decoded(raw, attributeStorage_[stored++], Content::AttributeValue);
         }
         attributes_.push_back({attributeName, localPart(attributeName), value});
     }

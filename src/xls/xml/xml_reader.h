@@ -2,15 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sorvanek::xls::xml {
 
-// A pull reader of XML held in memory as UTF-8. It knows only what workbook
-// parts use: elements, attributes, text, CDATA, the five predefined entities
-// and character references. A document type declaration is stepped over
+// A pull reader of XML held in memory as UTF-8 (or UTF-16, which it converts
+// first). It knows only what workbook parts use: elements, attributes, text,
+// CDATA, the five predefined entities and character references. Line ends
+// come as LF alone, as XML has them read. A document type declaration is stepped over
 // unread, so no DTD is loaded, no entity is declared and nothing is fetched;
 // any other entity reference stays in the text as written. Depth, names and
 // attributes are bounded, so hostile input costs time and memory in
@@ -20,6 +22,8 @@ public:
     enum class Node : std::uint8_t { StartElement, EndElement, Text, End, Error };
 
     explicit XmlReader(std::string_view document);
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
 
     // The next node. A self-closing element gives a StartElement (with
     // selfClosing()) followed by its EndElement. After End or Error, the same
@@ -72,8 +76,8 @@ private:
     bool skipDoctype();
     std::string_view readName();
     void skipSpace();
-    std::string_view decode(std::string_view raw, std::string& storage);
 
+    std::string converted_;  // a UTF-16 document as UTF-8
     std::string_view doc_;
     std::size_t pos_ = 0;
     std::string_view name_;
@@ -89,9 +93,15 @@ private:
     Node last_ = Node::Text;
 };
 
-// Appends the text of entity and character references decoded: the five
-// predefined entities and &#N; / &#xN;. An unknown or malformed reference is
-// kept as written; a reference to no character gives U+FFFD.
+// Appends character data as XML has it read: CR LF and a lone CR as LF, the
+// five predefined entities and &#N; / &#xN; decoded. An unknown or
+// malformed reference is kept as written; a reference to no character gives
+// U+FFFD.
 void appendDecodedXmlText(std::string_view raw, std::string& out);
+
+// A document in UTF-16 (told by its byte order mark, or by the "<?" that a
+// declaration begins with) as UTF-8; nothing for any other. For callers that
+// keep offsets into a document; XmlReader converts by itself.
+std::optional<std::string> utf16DocumentAsUtf8(std::string_view document);
 
 }  // namespace sorvanek::xls::xml

@@ -25,6 +25,10 @@ constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+// Deflate writes at most 258 bytes for each two bits of input, so no entry
+// inflates to more than this many times its compressed size (plus a block).
+constexpr std::uint64_t kMostDeflateRatio = 1032;
+constexpr std::uint64_t kDeflateSlack = std::uint64_t{1} << 16;
 
 Error damaged(std::string context) { return makeError(ErrorKind::Damaged, std::move(context)); }
 
@@ -98,11 +102,19 @@ Directory readDirectoryLocation(std::span<const std::uint8_t> archive, std::size
 
 std::string printableName(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return text::lowerAscii(x) == text::lowerAscii(y);
-           });
+// A part's name as looked up: a leading "/" and ASCII letter case ignored.
+std::string_view lookupName(std::string_view name) {
+    if (name.starts_with('/')) name.remove_prefix(1);
+    return name;
 }
+
+bool nameBefore(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return text::lowerAscii(x) < text::lowerAscii(y);
+    });
+}
+
+bool sameName(std::string_view a, std::string_view b) { return !nameBefore(a, b) && !nameBefore(b, a); }
 
 }  // namespace
 
@@ -147,6 +159,7 @@ Result<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> archive) {
                                 e.localHeader == 0xFFFFFFFF);
                 zip.entries_.push_back(std::move(e));
             }
+            zip.index();
             return zip;
         }
     }
@@ -212,17 +225,37 @@ Result<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> archive) {
         zip.entries_.push_back(std::move(e));
     }
     if (zip.entries_.empty()) return damaged("zip archive without a directory or a complete entry");
+    zip.index();
     return zip;
 }
 
-const ZipEntry* ZipArchive::find(std::string_view name) const {
-    if (name.starts_with('/')) name.remove_prefix(1);
-    for (const ZipEntry& e : entries_) {
-        std::string_view stored = e.name;
-        if (stored.starts_with('/')) stored.remove_prefix(1);
-        if (sameName(stored, name)) return &e;
+// Sorted by name, and by place among parts of the same name, so that a
+// lookup costs a logarithm of the entries and finds the first stored.
+void ZipArchive::index() {
+    byName_.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::string_view x = lookupName(entries_[a].name);
+        const std::string_view y = lookupName(entries_[b].name);
+        if (nameBefore(x, y)) return true;
+        if (nameBefore(y, x)) return false;
+        return a < b;
+    });
+    for (std::size_t i = 1; i < byName_.size(); ++i) {
+        const std::string& name = entries_[byName_[i]].name;
+        if (!sameName(lookupName(entries_[byName_[i - 1]].name), lookupName(name))) continue;
+        if (duplicates_.empty() || !sameName(lookupName(duplicates_.back()), lookupName(name)))
+            duplicates_.push_back(name);
     }
-    return nullptr;
+}
+
+const ZipEntry* ZipArchive::find(std::string_view name) const {
+    name = lookupName(name);
+    const auto at = std::lower_bound(byName_.begin(), byName_.end(), name, [&](std::uint32_t entry, std::string_view n) {
+        return nameBefore(lookupName(entries_[entry].name), n);
+    });
+    if (at == byName_.end() || !sameName(lookupName(entries_[*at].name), name)) return nullptr;
+    return &entries_[*at];
 }
 
 Result<std::vector<std::uint8_t>> ZipArchive::read(const ZipEntry& e, InflateBudget& budget) const {
@@ -253,7 +286,9 @@ Result<std::vector<std::uint8_t>> ZipArchive::read(const ZipEntry& e, InflateBud
     } else if (e.method == 8) {
         z_stream s{};
         if (inflateInit2(&s, -MAX_WBITS) != Z_OK) return damaged(what + ": the inflater cannot start");
-        out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, budget.remaining())));
+        // Nor is it trusted for memory: a few bytes may claim a gigabyte.
+        const std::uint64_t most = std::uint64_t{data.size()} * kMostDeflateRatio + kDeflateSlack;
+        out.resize(static_cast<std::size_t>(std::min({e.size, budget.remaining(), most})));
         s.next_in = const_cast<Bytef*>(data.data());
         std::size_t inLeft = data.size();
         std::size_t produced = 0;

@@ -49,6 +49,9 @@ public:
     // The entry of that name, ASCII letter case ignored (OOXML part names are
     // case-insensitive), a leading "/" ignored; nullptr when there is none.
     const ZipEntry* find(std::string_view name) const;
+    // The names that more than one entry holds (as `find` compares them),
+    // each once, sorted: `find` gives the first of them stored.
+    const std::vector<std::string>& duplicateNames() const { return duplicates_; }
 
     // The entry's bytes, inflated and checked against its CRC; at most
     // `budget`'s remaining bytes (spent by what is produced).
@@ -56,9 +59,12 @@ public:
 
 private:
     ZipArchive() = default;
+    void index();
 
     std::span<const std::uint8_t> archive_;
     std::vector<ZipEntry> entries_;
+    std::vector<std::uint32_t> byName_;  // entries_ positions, sorted for `find`
+    std::vector<std::string> duplicates_;
     bool recovered_ = false;
 };
 

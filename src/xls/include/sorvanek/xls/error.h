@@ -14,6 +14,7 @@ enum class ErrorKind {
     Damaged,      // a workbook whose structure is broken beyond reading
     Encrypted,    // protected by a password the reader does not have
     OutOfMemory,  // reading it needed more memory than could be had
+    PartlyRead,   // read but for what lies past the application's grid or the reader's allowance
 };
 
 struct Error {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "find_options.h"
+
+namespace sorvanek::app {
+
+// Whether the options ask for one of the index's forms: --index, --from or
+// --index-faults.
+bool asksForIndex(const FindOptions& options);
+
+// That form (find_index_posix.cpp; the Windows build has no index and says
+// so). Returns the exit status.
+int runIndexCommand(const FindOptions& options);
+
+}  // namespace sorvanek::app

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "index/index_records.h"
+
+namespace sorvanek::index {
+
+// The stamp of the file at `path`, links followed; nothing when it cannot
+// be had (file_stamp_posix.cpp).
+std::optional<FileStamp> fileStamp(const std::string& path);
+
+}  // namespace sorvanek::index

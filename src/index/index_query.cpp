@@ -1,0 +1,213 @@
+#include "index/index_query.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "index/readable_now.h"
+#include "search/window_texts.h"
+#include "search/xls_extension.h"
+#include "text/blank_text.h"
+#include "text/folded_needle.h"
+
+namespace sorvanek::index {
+
+namespace {
+
+using search::kPathSeparator;
+
+std::string withSeparator(std::string path) {
+    if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
+    return path;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+const IndexRoot* rootCovering(const std::string& directory, const std::vector<IndexRoot>& roots) {
+    for (const IndexRoot& root : roots) {
+        if (startsWith(directory, root.path)) return &root;
+    }
+    return nullptr;
+}
+
+// A matching cell with its place in its workbook's scan order.
+struct PlacedMatch {
+    std::int64_t order;
+    search::CellMatch match;
+};
+
+class Answer {
+public:
+    Answer(IndexStore& store, search::FileSystem& files, search::SearchWindow& window)
+        : store_(store), files_(files), window_(window) {}
+
+    IndexStatus run() {
+        window_.clearResults();
+        if (text::isBlankInput(window_.keyword()) && text::isBlankInput(window_.nameFilter())) {
+            window_.showNotice(std::string(search::kNoCriteria));
+            window_.focusKeyword();
+            return std::nullopt;
+        }
+        if (window_.scopeCount() < 1) {
+            window_.showNotice(std::string(search::kNoScope));
+            return std::nullopt;
+        }
+        window_.setFindEnabled(false);
+        window_.BlnStop = false;
+        if (IndexStatus failure = store_.beginRead()) return failure;
+        IndexStatus status = answer();
+        store_.rollback();
+        window_.setStatus("");
+        window_.BlnStop = true;
+        window_.setFindEnabled(true);
+        return status;
+    }
+
+private:
+    IndexStatus answer() {
+        if (IndexStatus failure = store_.roots(roots_)) return failure;
+        if (IndexStatus failure = findMatches()) return failure;
+        const std::size_t scopeCount = window_.scopeCount();
+        for (std::size_t position = 0; position < scopeCount; ++position) {
+            if (window_.stopRequested()) break;
+            const std::optional<std::string> entry = window_.scopeEntry(position);
+            if (!entry) continue;
+            const std::string root = withSeparator(*entry);
+            const bool recursive = window_.recursive();
+            if (recursive && isNestedRoot(position, root)) continue;
+            if (IndexStatus failure = answerRoot(root, recursive)) return failure;
+        }
+        return std::nullopt;
+    }
+
+    // Every matching cell of every workbook, whatever the scope: a lookup of
+    // the texts that may hold the keyword, each confirmed by the search's
+    // own containment, then their cells. An empty keyword (or one that
+    // folds to nothing) is in every cell that is not empty.
+    IndexStatus findMatches() {
+        text::FoldedNeedle keyword;
+        keyword.update(window_.keyword());
+        every_ = window_.wantsEveryMatch();
+        const CellVisitor keep = [&](std::int64_t workbook, std::int64_t order, const CellRecord& cell) {
+            matches_[workbook].push_back(PlacedMatch{order, search::CellMatch{cell.sheet, cell.row, cell.col, cell.text}});
+        };
+        if (keyword.folded().empty()) return store_.allCells(!every_, keep);
+        std::vector<std::int64_t> texts;
+        IndexStatus status = store_.textsContaining(keyword.folded(), [&](std::int64_t id, std::string_view text) {
+            if (keyword.isContainedIn(text)) texts.push_back(id);
+        });
+        if (status || texts.empty()) return status;
+        return store_.cellsWithTexts(texts, keep);
+    }
+
+    // As the search decides it: a root below another scope entry is walked
+    // by that entry's walk; of two naming one directory the first walks it.
+    bool isNestedRoot(std::size_t position, const std::string& root) {
+        const std::size_t count = window_.scopeCount();
+        for (std::size_t other = 0; other < count; ++other) {
+            if (other == position) continue;
+            const std::optional<std::string> entry = window_.scopeEntry(other);
+            if (!entry) continue;
+            const std::string above = withSeparator(*entry);
+            if (!files_.isWithin(root, above)) continue;
+            if (!files_.isWithin(above, root) || other < position) return true;
+        }
+        return false;
+    }
+
+    IndexStatus answerRoot(const std::string& root, bool recursive) {
+        const IndexRoot* covering = rootCovering(root, roots_);
+        if (covering == nullptr) return std::nullopt;
+        const std::vector<IndexedWorkbook>* workbooks = nullptr;
+        if (IndexStatus failure = workbooksOf(covering->id, workbooks)) return failure;
+        if (IndexStatus failure = tellDirectoryFaults(covering->id, root, recursive)) return failure;
+        for (const IndexedWorkbook& workbook : *workbooks) {
+            if (recursive ? !startsWith(workbook.path, root) : workbook.directory != root) continue;
+            if (window_.stopRequested() && recursive) break;
+            examine(root, workbook);
+        }
+        return std::nullopt;
+    }
+
+    void examine(const std::string& root, const IndexedWorkbook& workbook) {
+        const std::string name = workbook.path.substr(workbook.directory.size());
+        if (!search::hasXlsExtension(name)) return;
+        nameFilter_.update(window_.nameFilter());
+        if (!nameFilter_.isContainedIn(name)) return;
+        if (!examined_.emplace(workbook.volume, workbook.inode).second) return;
+        if (!readable_.workbook(root, workbook.directory, workbook.path)) return;
+
+        search::SearchResult result{workbook.path, {}};
+        if (const auto found = matches_.find(workbook.id); found != matches_.end()) {
+            std::vector<PlacedMatch>& placed = found->second;
+            std::sort(placed.begin(), placed.end(),
+                      [](const PlacedMatch& a, const PlacedMatch& b) { return a.order < b.order; });
+            const std::size_t count = every_ ? placed.size() : 1;
+            for (std::size_t i = 0; i < count; ++i) result.matches.push_back(placed[i].match);
+        }
+        const bool found = !result.matches.empty();
+        if (workbook.outcome != Outcome::Whole && (!workbook.partial || !found || every_)) {
+            window_.reportFault(search::SearchFault{workbook.outcome == Outcome::Unreadable
+                                                        ? search::SearchFault::Kind::Unreadable
+                                                        : search::SearchFault::Kind::Workbook,
+                                                    workbook.path, workbook.reason});
+        }
+        if (found) window_.appendResult(result);
+    }
+
+    IndexStatus tellDirectoryFaults(std::int64_t rootId, const std::string& root, bool recursive) {
+        std::vector<DirectoryFault> faults;
+        if (IndexStatus failure = store_.directoryFaults(rootId, faults)) return failure;
+        for (DirectoryFault& fault : faults) {
+            const std::string directory = withSeparator(fault.path);
+            if (recursive ? !startsWith(directory, root) : directory != root) continue;
+            window_.reportFault(search::SearchFault{search::SearchFault::Kind::Unreadable, std::move(fault.path),
+                                                    std::move(fault.reason)});
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus workbooksOf(std::int64_t rootId, const std::vector<IndexedWorkbook>*& out) {
+        auto at = workbooks_.find(rootId);
+        if (at == workbooks_.end()) {
+            std::vector<IndexedWorkbook> loaded;
+            if (IndexStatus failure = store_.workbooksOf(rootId, loaded)) return failure;
+            at = workbooks_.emplace(rootId, std::move(loaded)).first;
+        }
+        out = &at->second;
+        return std::nullopt;
+    }
+
+    IndexStore& store_;
+    search::FileSystem& files_;
+    search::SearchWindow& window_;
+    std::vector<IndexRoot> roots_;
+    std::unordered_map<std::int64_t, std::vector<IndexedWorkbook>> workbooks_;
+    std::unordered_map<std::int64_t, std::vector<PlacedMatch>> matches_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> examined_;
+    text::FoldedNeedle nameFilter_;
+    ReadableNow readable_;
+    bool every_ = false;
+};
+
+}  // namespace
+
+IndexStatus uncoveredDirectories(IndexStore& store, const std::vector<std::string>& directories,
+                                 std::vector<std::string>& out) {
+    std::vector<IndexRoot> roots;
+    if (IndexStatus failure = store.roots(roots)) return failure;
+    for (const std::string& directory : directories) {
+        if (rootCovering(withSeparator(directory), roots) == nullptr) out.push_back(directory);
+    }
+    return std::nullopt;
+}
+
+IndexStatus answerFromIndex(IndexStore& store, search::FileSystem& files, search::SearchWindow& window) {
+    return Answer(store, files, window).run();
+}
+
+}  // namespace sorvanek::index

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index/index_error.h"
+#include "index/index_records.h"
+
+namespace sorvanek::index {
+
+// A cell found in the index: the workbook it belongs to, its place in the
+// workbook's scan order, and the cell.
+using CellVisitor = std::function<void(std::int64_t workbook, std::int64_t order, const CellRecord& cell)>;
+
+// Where an index keeps what it knows: an SQLite file or a PostgreSQL
+// database. Paths are bytes (POSIX paths need not be UTF-8), texts UTF-8.
+// Every step belongs to the transaction begun last; a step outside one is
+// a transaction of its own.
+class IndexStore {
+public:
+    virtual ~IndexStore() = default;
+
+    virtual IndexStatus begin() = 0;      // to write
+    virtual IndexStatus beginRead() = 0;  // to read several steps as one state of the index
+    virtual IndexStatus commit() = 0;
+    virtual void rollback() = 0;
+
+    // The directories indexed, each with everything below it.
+    virtual IndexStatus roots(std::vector<IndexRoot>& out) = 0;
+    // The root at `path`, made when there is none.
+    virtual IndexStatus makeRoot(const std::string& path, std::int64_t& id) = 0;
+    virtual IndexStatus dropRoot(std::int64_t id) = 0;
+
+    // The update run's side.
+    // Every workbook whose path begins with `prefix`, whatever its root.
+    virtual IndexStatus workbooksUnder(const std::string& prefix, std::vector<KnownWorkbook>& out) = 0;
+    virtual IndexStatus removeWorkbook(std::int64_t id) = 0;
+    // Gives a workbook kept as it is its root, its place in the walk and its
+    // path (a moved one's new one).
+    virtual IndexStatus placeWorkbook(std::int64_t id, std::int64_t root, std::int64_t order, const std::string& path,
+                                      const std::string& directory) = 0;
+    // Stores a workbook read anew, replacing what was kept at its path.
+    virtual IndexStatus putWorkbook(std::int64_t root, std::int64_t order, const WorkbookRecord& record) = 0;
+    virtual IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) = 0;
+    // Forgets the texts that no cell holds any more.
+    virtual IndexStatus dropUnusedTexts() = 0;
+
+    // The query's side.
+    virtual IndexStatus workbooksOf(std::int64_t root, std::vector<IndexedWorkbook>& out) = 0;
+    virtual IndexStatus directoryFaults(std::int64_t root, std::vector<DirectoryFault>& out) = 0;
+    // Every stored text whose folded form may hold `folded` (at least all
+    // that do; the caller confirms each), with the text itself.
+    virtual IndexStatus textsContaining(const std::string& folded,
+                                        const std::function<void(std::int64_t id, std::string_view text)>& take) = 0;
+    // The cells that hold one of the texts `ids`.
+    virtual IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, const CellVisitor& visit) = 0;
+    // Every cell, or each workbook's first.
+    virtual IndexStatus allCells(bool firstOnly, const CellVisitor& visit) = 0;
+};
+
+// The index that `location` names: a postgresql:// (or postgres://)
+// connection URI, otherwise the path of an SQLite file. `create` makes a
+// new index where there is none (the update run); a query opens only an
+// existing one. An existing file or database that is no index of this
+// program's is refused, never written.
+IndexStatus openIndexStore(const std::string& location, bool create, std::unique_ptr<IndexStore>& out);
+
+// What the text of a location would open, for the messages.
+bool namesPostgresql(std::string_view location);
+
+}  // namespace sorvanek::index

@@ -1,0 +1,530 @@
+#include "index/sqlite_index_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "index/index_schema.h"
+#include "index/sqlite_statement.h"
+
+namespace sorvanek::index {
+
+namespace {
+
+// The tables. A text that repeats is stored once (`texts`), with its folded
+// form where that differs; the trigram index over the folded forms finds
+// the texts that may hold a keyword of three characters or more.
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE sorvanek_index(format INTEGER NOT NULL);
+CREATE TABLE roots(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);
+CREATE TABLE workbooks(
+  id INTEGER PRIMARY KEY, root INTEGER NOT NULL, walk INTEGER NOT NULL,
+  path BLOB NOT NULL UNIQUE, directory BLOB NOT NULL,
+  volume INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL, modified INTEGER NOT NULL,
+  outcome INTEGER NOT NULL, reason TEXT NOT NULL, partial INTEGER NOT NULL);
+CREATE INDEX workbooks_by_root ON workbooks(root, walk);
+CREATE TABLE sheets(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
+CREATE TABLE texts(id INTEGER PRIMARY KEY, text TEXT NOT NULL UNIQUE, folded TEXT);
+CREATE VIRTUAL TABLE text_trigrams USING fts5(folded, content='', tokenize='trigram case_sensitive 1', detail=none);
+CREATE TABLE cells(
+  workbook INTEGER NOT NULL, place INTEGER NOT NULL, sheet INTEGER NOT NULL,
+  row INTEGER NOT NULL, col INTEGER NOT NULL, text INTEGER NOT NULL,
+  PRIMARY KEY(workbook, place)) WITHOUT ROWID;
+CREATE INDEX cells_by_text ON cells(text);
+CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason TEXT NOT NULL);
+)sql";
+
+// Every trigram of `folded` (at least three characters), each a quoted
+// token, all of them required: the index keeps no positions, so this finds
+// a superset of the texts that hold the whole, which the caller narrows.
+std::string trigramQuery(std::string_view folded) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < folded.size(); ++at) {
+        if ((static_cast<unsigned char>(folded[at]) & 0xC0) != 0x80) starts.push_back(at);
+    }
+    starts.push_back(folded.size());
+    std::string query;
+    for (std::size_t i = 0; i + 3 < starts.size(); ++i) {
+        if (!query.empty()) query.push_back(' ');
+        query.push_back('"');
+        for (const char c : folded.substr(starts[i], starts[i + 3] - starts[i])) {
+            if (c == '"') query.push_back('"');
+            query.push_back(c);
+        }
+        query.push_back('"');
+    }
+    return query;
+}
+
+// The first byte string greater than every string that begins with
+// `prefix`: the end of a range scan over a prefix. A prefix of 0xFF bytes
+// alone has none; such a range runs to the end.
+std::string prefixEnd(std::string prefix) {
+    while (!prefix.empty()) {
+        auto& last = reinterpret_cast<unsigned char&>(prefix.back());
+        if (last != 0xFF) {
+            ++last;
+            return prefix;
+        }
+        prefix.pop_back();
+    }
+    return prefix;
+}
+
+class SqliteIndexStore final : public IndexStore {
+public:
+    explicit SqliteIndexStore(sqlite3* db) : db_(db) {}
+    // The statements are finalized after this, which sqlite3_close_v2 awaits.
+    ~SqliteIndexStore() override { sqlite3_close_v2(db_); }
+
+    IndexStatus begin() override { return execute("BEGIN IMMEDIATE", "begin"); }
+    IndexStatus commit() override { return execute("COMMIT", "commit"); }
+    void rollback() override {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        textIds_.clear();
+        sheetIds_.clear();
+    }
+
+    IndexStatus beginRead() override { return execute("BEGIN", "begin"); }
+
+    IndexStatus roots(std::vector<IndexRoot>& out) override {
+        SqliteStatement& s = statement(Query::Roots, "SELECT id, path FROM roots ORDER BY id");
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) out.push_back(IndexRoot{s.integer(0), std::string(s.bytes(1))});
+        return done(s, code, "reading the roots");
+    }
+
+    IndexStatus makeRoot(const std::string& path, std::int64_t& id) override {
+        SqliteStatement& find = statement(Query::FindRoot, "SELECT id FROM roots WHERE path = ?");
+        find.bindBlob(1, path);
+        int code = find.step();
+        if (code == SQLITE_ROW) {
+            id = find.integer(0);
+            find.reset();
+            return std::nullopt;
+        }
+        if (IndexStatus failure = done(find, code, "finding a root")) return failure;
+        SqliteStatement& add = statement(Query::AddRoot, "INSERT INTO roots(path) VALUES(?)");
+        add.bindBlob(1, path);
+        code = add.step();
+        id = sqlite3_last_insert_rowid(db_);
+        return done(add, code, "adding a root");
+    }
+
+    IndexStatus dropRoot(std::int64_t id) override {
+        SqliteStatement& s = statement(Query::DropRoot, "DELETE FROM roots WHERE id = ?");
+        s.bind(1, id);
+        const int code = s.step();
+        if (IndexStatus failure = done(s, code, "dropping a root")) return failure;
+        SqliteStatement& faults = statement(Query::DropFaults, "DELETE FROM directory_faults WHERE root = ?");
+        faults.bind(1, id);
+        const int faultsCode = faults.step();
+        return done(faults, faultsCode, "dropping a root's faults");
+    }
+
+    IndexStatus workbooksUnder(const std::string& prefix, std::vector<KnownWorkbook>& out) override {
+        SqliteStatement& s = statement(Query::Under,
+                                       "SELECT id, path, volume, inode, size, modified, outcome FROM workbooks "
+                                       "WHERE path >= ?1 AND (?2 = x'' OR path < ?2)");
+        s.bindBlob(1, prefix);
+        s.bindBlob(2, prefixEnd(prefix));
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) {
+            KnownWorkbook known;
+            known.id = s.integer(0);
+            known.path = std::string(s.bytes(1));
+            known.stamp = FileStamp{static_cast<std::uint64_t>(s.integer(2)), static_cast<std::uint64_t>(s.integer(3)),
+                                    static_cast<std::uint64_t>(s.integer(4)), s.integer(5)};
+            known.outcome = static_cast<Outcome>(s.integer(6));
+            out.push_back(std::move(known));
+        }
+        return done(s, code, "reading the workbooks");
+    }
+
+    IndexStatus removeWorkbook(std::int64_t id) override {
+        if (IndexStatus failure = dropCells(id)) return failure;
+        SqliteStatement& s = statement(Query::RemoveWorkbook, "DELETE FROM workbooks WHERE id = ?");
+        s.bind(1, id);
+        const int code = s.step();
+        return done(s, code, "removing a workbook");
+    }
+
+    IndexStatus placeWorkbook(std::int64_t id, std::int64_t root, std::int64_t order, const std::string& path,
+                              const std::string& directory) override {
+        SqliteStatement& s = statement(Query::Place,
+                                       "UPDATE workbooks SET root = ?2, walk = ?3, path = ?4, directory = ?5 WHERE id = ?1");
+        s.bind(1, id);
+        s.bind(2, root);
+        s.bind(3, order);
+        s.bindBlob(4, path);
+        s.bindBlob(5, directory);
+        const int code = s.step();
+        return done(s, code, "placing a workbook");
+    }
+
+    IndexStatus putWorkbook(std::int64_t root, std::int64_t order, const WorkbookRecord& record) override {
+        SqliteStatement& find = statement(Query::FindWorkbook, "SELECT id FROM workbooks WHERE path = ?");
+        find.bindBlob(1, record.path);
+        const int found = find.step();
+        if (found == SQLITE_ROW) {
+            const std::int64_t old = find.integer(0);
+            find.reset();
+            if (IndexStatus failure = removeWorkbook(old)) return failure;
+        } else if (IndexStatus failure = done(find, found, "finding a workbook")) {
+            return failure;
+        }
+        SqliteStatement& add = statement(
+            Query::AddWorkbook,
+            "INSERT INTO workbooks(root, walk, path, directory, volume, inode, size, modified, outcome, reason, partial) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        add.bind(1, root);
+        add.bind(2, order);
+        add.bindBlob(3, record.path);
+        add.bindBlob(4, record.directory);
+        add.bind(5, static_cast<std::int64_t>(record.stamp.volume));
+        add.bind(6, static_cast<std::int64_t>(record.stamp.inode));
+        add.bind(7, static_cast<std::int64_t>(record.stamp.size));
+        add.bind(8, record.stamp.modified);
+        add.bind(9, static_cast<std::int64_t>(record.outcome));
+        add.bindText(10, record.reason);
+        add.bind(11, record.partial ? 1 : 0);
+        const int added = add.step();
+        if (IndexStatus failure = done(add, added, "adding a workbook")) return failure;
+        const std::int64_t id = sqlite3_last_insert_rowid(db_);
+
+        SqliteStatement& cell = statement(Query::AddCell, "INSERT INTO cells VALUES(?, ?, ?, ?, ?, ?)");
+        for (std::size_t place = 0; place < record.cells.size(); ++place) {
+            const CellRecord& c = record.cells[place];
+            std::int64_t sheet = 0;
+            std::int64_t text = 0;
+            if (IndexStatus failure = sheetId(c.sheet, sheet)) return failure;
+            if (IndexStatus failure = textId(c.text, c.folded, text)) return failure;
+            cell.bind(1, id);
+            cell.bind(2, static_cast<std::int64_t>(place));
+            cell.bind(3, sheet);
+            cell.bind(4, c.row);
+            cell.bind(5, c.col);
+            cell.bind(6, text);
+            const int code = cell.step();
+            if (IndexStatus failure = done(cell, code, "adding a cell")) return failure;
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) override {
+        SqliteStatement& drop = statement(Query::DropFaults, "DELETE FROM directory_faults WHERE root = ?");
+        drop.bind(1, root);
+        const int dropped = drop.step();
+        if (IndexStatus failure = done(drop, dropped, "dropping directory faults")) return failure;
+        SqliteStatement& add = statement(Query::AddFault, "INSERT INTO directory_faults VALUES(?, ?, ?)");
+        for (const DirectoryFault& fault : faults) {
+            add.bind(1, root);
+            add.bindBlob(2, fault.path);
+            add.bindText(3, fault.reason);
+            const int code = add.step();
+            if (IndexStatus failure = done(add, code, "adding a directory fault")) return failure;
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus dropUnusedTexts() override {
+        textIds_.clear();
+        sheetIds_.clear();
+        // The trigram index keeps no texts of its own: each one goes out
+        // with the values it was put in with.
+        return execute(
+            "CREATE TEMP TABLE IF NOT EXISTS unused(id INTEGER PRIMARY KEY);"
+            "DELETE FROM temp.unused;"
+            "INSERT INTO temp.unused SELECT id FROM texts WHERE NOT EXISTS (SELECT 1 FROM cells WHERE cells.text = texts.id);"
+            "INSERT INTO text_trigrams(text_trigrams, rowid, folded) "
+            "  SELECT 'delete', t.id, coalesce(t.folded, t.text) FROM texts t JOIN temp.unused u ON u.id = t.id;"
+            "DELETE FROM texts WHERE id IN (SELECT id FROM temp.unused);"
+            "DELETE FROM sheets WHERE NOT EXISTS (SELECT 1 FROM cells WHERE cells.sheet = sheets.id);"
+            "DELETE FROM temp.unused;",
+            "dropping unused texts");
+    }
+
+    IndexStatus workbooksOf(std::int64_t root, std::vector<IndexedWorkbook>& out) override {
+        SqliteStatement& s = statement(Query::Of,
+                                       "SELECT id, walk, path, directory, volume, inode, outcome, reason, partial "
+                                       "FROM workbooks WHERE root = ? ORDER BY walk");
+        s.bind(1, root);
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) {
+            IndexedWorkbook w;
+            w.id = s.integer(0);
+            w.root = root;
+            w.order = s.integer(1);
+            w.path = std::string(s.bytes(2));
+            w.directory = std::string(s.bytes(3));
+            w.volume = static_cast<std::uint64_t>(s.integer(4));
+            w.inode = static_cast<std::uint64_t>(s.integer(5));
+            w.outcome = static_cast<Outcome>(s.integer(6));
+            w.reason = std::string(s.text(7));
+            w.partial = s.integer(8) != 0;
+            out.push_back(std::move(w));
+        }
+        return done(s, code, "reading the workbooks");
+    }
+
+    IndexStatus directoryFaults(std::int64_t root, std::vector<DirectoryFault>& out) override {
+        SqliteStatement& s =
+            statement(Query::Faults, "SELECT path, reason FROM directory_faults WHERE root = ? ORDER BY rowid");
+        s.bind(1, root);
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) out.push_back(DirectoryFault{std::string(s.bytes(0)), std::string(s.text(1))});
+        return done(s, code, "reading the directory faults");
+    }
+
+    IndexStatus textsContaining(const std::string& folded,
+                                const std::function<void(std::int64_t, std::string_view)>& take) override {
+        if (characterCount(folded) < 3) {
+            // Too short for a trigram: every folded text is looked at.
+            SqliteStatement& s = statement(Query::AllTexts, "SELECT id, text, folded FROM texts");
+            int code;
+            while ((code = s.step()) == SQLITE_ROW) {
+                const std::string_view text = s.text(1);
+                const std::string_view form = s.isNull(2) ? text : s.text(2);
+                if (form.find(folded) != std::string_view::npos) take(s.integer(0), text);
+            }
+            return done(s, code, "reading the texts");
+        }
+        SqliteStatement& s = statement(Query::Trigrams,
+                                       "SELECT t.id, t.text FROM text_trigrams f JOIN texts t ON t.id = f.rowid "
+                                       "WHERE text_trigrams MATCH ?");
+        s.bindText(1, trigramQuery(folded));
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) take(s.integer(0), s.text(1));
+        return done(s, code, "looking up the texts");
+    }
+
+    IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, const CellVisitor& visit) override {
+        if (IndexStatus failure = execute("CREATE TEMP TABLE IF NOT EXISTS wanted(id INTEGER PRIMARY KEY);"
+                                          "DELETE FROM temp.wanted",
+                                          "listing the texts")) {
+            return failure;
+        }
+        SqliteStatement& add = statement(Query::Want, "INSERT OR IGNORE INTO temp.wanted VALUES(?)");
+        for (const std::int64_t id : ids) {
+            add.bind(1, id);
+            const int code = add.step();
+            if (IndexStatus failure = done(add, code, "listing the texts")) return failure;
+        }
+        SqliteStatement& s = statement(Query::Wanted,
+                                       "SELECT c.workbook, c.place, s.name, c.row, c.col, t.text FROM temp.wanted w "
+                                       "JOIN cells c ON c.text = w.id JOIN texts t ON t.id = w.id "
+                                       "JOIN sheets s ON s.id = c.sheet");
+        return visitCells(s, visit);
+    }
+
+    IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
+        SqliteStatement& s = firstOnly ? statement(Query::FirstCells,
+                                                   "SELECT c.workbook, c.place, s.name, c.row, c.col, t.text FROM cells c "
+                                                   "JOIN texts t ON t.id = c.text JOIN sheets s ON s.id = c.sheet "
+                                                   "WHERE c.place = 0")
+                                       : statement(Query::AllCells,
+                                                   "SELECT c.workbook, c.place, s.name, c.row, c.col, t.text FROM cells c "
+                                                   "JOIN texts t ON t.id = c.text JOIN sheets s ON s.id = c.sheet");
+        return visitCells(s, visit);
+    }
+
+    IndexStatus check() {
+        SqliteStatement s;
+        int code = s.prepare(db_, "SELECT format FROM sorvanek_index");
+        if (code != SQLITE_OK) {
+            const bool foreign = code == SQLITE_ERROR;  // no such table: someone else's database
+            return IndexError{IndexError::Kind::NotIndex,
+                              foreign ? "a database of another kind" : sqlite3_errmsg(db_)};
+        }
+        code = s.step();
+        if (code != SQLITE_ROW) return IndexError{IndexError::Kind::NotIndex, sqlite3_errmsg(db_)};
+        if (s.integer(0) != kIndexFormat) {
+            return IndexError{IndexError::Kind::NotIndex, "format " + std::to_string(s.integer(0)) + ", not " +
+                                                              std::to_string(kIndexFormat)};
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus create() {
+        if (IndexStatus failure = execute("PRAGMA journal_mode=WAL", "setting the journal")) return failure;
+        if (IndexStatus failure = execute("BEGIN", "creating the index")) return failure;
+        std::string schema(kSchema);
+        schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kIndexFormat) + ");";
+        if (IndexStatus failure = execute(schema, "creating the index")) {
+            rollback();
+            return failure;
+        }
+        return commit();
+    }
+
+    IndexStatus execute(std::string_view sql, std::string_view doing) {
+        const std::string text(sql);
+        char* message = nullptr;
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return std::nullopt;
+        IndexError error{IndexError::Kind::Failed, std::string(doing) + ": " + (message != nullptr ? message : "?")};
+        sqlite3_free(message);
+        return error;
+    }
+
+private:
+    enum class Query : std::uint8_t {
+        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, Place,
+        FindWorkbook, AddWorkbook, AddCell, FindSheet, AddSheet, FindText, AddText, AddTrigrams, Of, Faults,
+        AllTexts, Trigrams, Want, Wanted, FirstCells, AllCells, Count
+    };
+
+    // Prepared once and kept; a statement that does not prepare stays
+    // unprepared, and its first step says why.
+    SqliteStatement& statement(Query query, std::string_view sql) {
+        SqliteStatement& s = statements_[static_cast<std::size_t>(query)];
+        if (!s.prepared()) s.prepare(db_, sql);
+        return s;
+    }
+
+    IndexStatus done(SqliteStatement& s, int code, std::string_view doing) {
+        IndexStatus status;
+        if (code != SQLITE_DONE && code != SQLITE_ROW) {
+            const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+            status = IndexError{damaged ? IndexError::Kind::NotIndex : IndexError::Kind::Failed,
+                                std::string(doing) + ": " + sqlite3_errmsg(db_)};
+        }
+        s.reset();
+        return status;
+    }
+
+    static std::size_t characterCount(std::string_view text) {
+        std::size_t count = 0;
+        for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return count;
+    }
+
+    IndexStatus visitCells(SqliteStatement& s, const CellVisitor& visit) {
+        CellRecord cell;
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) {
+            cell.sheet.assign(s.text(2));
+            cell.row = static_cast<std::uint32_t>(s.integer(3));
+            cell.col = static_cast<std::uint32_t>(s.integer(4));
+            cell.text.assign(s.text(5));
+            visit(s.integer(0), s.integer(1), cell);
+        }
+        return done(s, code, "reading the cells");
+    }
+
+    IndexStatus dropCells(std::int64_t workbook) {
+        SqliteStatement& s = statement(Query::DropCells, "DELETE FROM cells WHERE workbook = ?");
+        s.bind(1, workbook);
+        const int code = s.step();
+        return done(s, code, "removing cells");
+    }
+
+    IndexStatus sheetId(const std::string& name, std::int64_t& id) {
+        if (const auto known = sheetIds_.find(name); known != sheetIds_.end()) {
+            id = known->second;
+            return std::nullopt;
+        }
+        if (IndexStatus failure = intern(Query::FindSheet, "SELECT id FROM sheets WHERE name = ?", Query::AddSheet,
+                                         "INSERT INTO sheets(name) VALUES(?)", name, nullptr, id)) {
+            return failure;
+        }
+        sheetIds_.emplace(name, id);
+        return std::nullopt;
+    }
+
+    IndexStatus textId(const std::string& text, const std::string& folded, std::int64_t& id) {
+        if (const auto known = textIds_.find(text); known != textIds_.end()) {
+            id = known->second;
+            return std::nullopt;
+        }
+        const std::string* differing = folded == text ? nullptr : &folded;
+        bool added = false;
+        if (IndexStatus failure = intern(Query::FindText, "SELECT id FROM texts WHERE text = ?", Query::AddText,
+                                         "INSERT INTO texts(text, folded) VALUES(?, ?)", text, differing, id, &added)) {
+            return failure;
+        }
+        if (added) {
+            SqliteStatement& s = statement(Query::AddTrigrams, "INSERT INTO text_trigrams(rowid, folded) VALUES(?, ?)");
+            s.bind(1, id);
+            s.bindText(2, folded);
+            const int code = s.step();
+            if (IndexStatus failure = done(s, code, "indexing a text")) return failure;
+        }
+        // Bounded: the run's texts are remembered until there are very
+        // many, then looked up in the file again.
+        if (textIds_.size() >= kRememberedTexts) textIds_.clear();
+        textIds_.emplace(text, id);
+        return std::nullopt;
+    }
+
+    IndexStatus intern(Query findQuery, std::string_view findSql, Query addQuery, std::string_view addSql,
+                       const std::string& value, const std::string* second, std::int64_t& id, bool* added = nullptr) {
+        SqliteStatement& find = statement(findQuery, findSql);
+        find.bindText(1, value);
+        const int found = find.step();
+        if (found == SQLITE_ROW) {
+            id = find.integer(0);
+            find.reset();
+            return std::nullopt;
+        }
+        if (IndexStatus failure = done(find, found, "finding a text")) return failure;
+        SqliteStatement& add = statement(addQuery, addSql);
+        add.bindText(1, value);
+        if (second != nullptr) {
+            add.bindText(2, *second);
+        } else if (addQuery == Query::AddText) {
+            add.bindNull(2);
+        }
+        const int code = add.step();
+        id = sqlite3_last_insert_rowid(db_);
+        if (added != nullptr) *added = true;
+        return done(add, code, "adding a text");
+    }
+
+    static constexpr std::size_t kRememberedTexts = std::size_t{1} << 20;
+
+    sqlite3* db_;
+    std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;
+    std::unordered_map<std::string, std::int64_t> textIds_;
+    std::unordered_map<std::string, std::int64_t> sheetIds_;
+};
+
+}  // namespace
+
+IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_ptr<IndexStore>& out) {
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (!exists && !create) return IndexError{IndexError::Kind::CannotOpen, path + ": No such file"};
+    if (exists && !S_ISREG(info.st_mode)) return IndexError{IndexError::Kind::CannotOpen, path + ": not a file"};
+    // A query only reads; an update run makes the file only where there is none.
+    const int flags = (create ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | (exists ? 0 : SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        IndexError error{IndexError::Kind::CannotOpen, path + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory")};
+        sqlite3_close_v2(db);
+        return error;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    auto store = std::make_unique<SqliteIndexStore>(db);
+    if (IndexStatus failure = exists ? store->check() : store->create()) {
+        if (!exists) {
+            store.reset();
+            ::unlink(path.c_str());
+        }
+        return failure;
+    }
+    if (exists && create) {
+        if (IndexStatus failure = store->execute("PRAGMA journal_mode=WAL", "setting the journal")) return failure;
+    }
+    if (IndexStatus failure = store->execute("PRAGMA synchronous=NORMAL", "setting the journal")) return failure;
+    out = std::move(store);
+    return std::nullopt;
+}
+
+}  // namespace sorvanek::index
