@@ -150,10 +150,10 @@ void ExaminationPool::letGo(std::size_t weight) {
 }
 
 // Called with the lock held: the scan waits for a workbook that is to be
-// started, so an idle worker, or one waiting for room to load another, is to
-// take it.
+// started, so an idle worker (any one: each takes that workbook first), or
+// one waiting for room to load another, is to take it.
 void ExaminationPool::wakeForAwaited() {
-    work_.notify_all();
+    work_.notify_one();
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
 }
 
