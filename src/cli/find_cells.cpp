@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "find_messages.h"
 #include "find_records.h"
 #include "find_terminal.h"
-#include "sorvanek/xls/workbook_file.h"
+#include "search/file_system.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::app {
@@ -101,8 +102,11 @@ std::string_view fileNameOf(std::string_view path) {
 }
 
 // Prints one workbook's cells; false when it could not be read whole.
-bool printCells(Output& out, const std::string& path, bool showPath, const RecordStyle& style, bool quiet) {
-    const xls::Result<xls::FileBytes> file = xls::loadWorkbookFile(path);
+// Read through the file system the search reads through, so that a path of
+// any length opens.
+bool printCells(search::FileSystem& files, Output& out, const std::string& path, bool showPath,
+                const RecordStyle& style, bool quiet) {
+    const xls::Result<std::unique_ptr<search::FileContents>> file = files.loadFile(path);
     if (!file) {
         if (!quiet) {
             out.flush();
@@ -111,7 +115,7 @@ bool printCells(Output& out, const std::string& path, bool showPath, const Recor
         return false;
     }
     CellPrinter printer(out, path, showPath, style);
-    const std::optional<xls::Error> error = xls::readWorkbook(file.value().bytes(), printer, fileNameOf(path));
+    const std::optional<xls::Error> error = xls::readWorkbook(file.value()->bytes(), printer, fileNameOf(path));
     // What was printed of this file comes before what is said of it.
     if (!quiet && (error || !printer.faults().empty())) {
         out.flush();
@@ -128,8 +132,9 @@ int runCellsCommand(const FindOptions& options) {
     const bool showPath = options.withFilename || options.operands.size() > 1;
     const RecordStyle style{options.json, options.null, stdoutIsTerminal()};
     bool allRead = true;
+    const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     for (const std::string& path : options.operands) {
-        if (!printCells(out, path, showPath, style, options.noMessages)) allRead = false;
+        if (!printCells(*files, out, path, showPath, style, options.noMessages)) allRead = false;
     }
     if (!out.finish()) {
         say(std::string("cannot write the output: ") + std::strerror(out.error()));

@@ -1,6 +1,7 @@
 #include "find_console_window.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -44,6 +45,7 @@ std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const
 void ConsoleWindow::clearResults() { matches_ = 0; }
 
 void ConsoleWindow::appendResult(const search::SearchResult& result) {
+    const std::lock_guard lock(output_);
     eraseStatus();
     ++matches_;
     resultPath_ = result.path;
@@ -82,6 +84,7 @@ void ConsoleWindow::writeRecord() {
 }
 
 void ConsoleWindow::reportFault(const search::SearchFault& fault) {
+    const std::lock_guard lock(output_);
     if (fault.kind == search::SearchFault::Kind::Unreadable) unreadable_ = true;
     if (quiet_) return;
     eraseStatus();
@@ -89,6 +92,7 @@ void ConsoleWindow::reportFault(const search::SearchFault& fault) {
 }
 
 void ConsoleWindow::setStatus(const std::string& text) {
+    const std::lock_guard lock(output_);
     if (!statusOnTerminal_) return;
     if (text.empty()) {
         eraseStatus();
@@ -99,9 +103,18 @@ void ConsoleWindow::setStatus(const std::string& text) {
 }
 
 void ConsoleWindow::showNotice(const std::string& text) {
+    const std::lock_guard lock(output_);
     eraseStatus();
     refused_ = true;
     writeToStderr(spokenWindowText(text) + "\n");
+}
+
+void ConsoleWindow::leaveAtOnce() {
+    std::unique_lock lock(output_, std::defer_lock);
+    // A record held up by a reader that stopped reading is not waited for.
+    if (!lock.try_lock_for(std::chrono::milliseconds(20))) return;
+    eraseStatus();
+    std::fflush(stdout);
 }
 
 void ConsoleWindow::eraseStatus() {

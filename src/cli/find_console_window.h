@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,15 @@ namespace sorvanek::app {
 inline std::atomic<int> interruptSignalled{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The console's yield: Ctrl-C, once pressed, is the Stop button. Called
-// after every cell of a probe, so it is one load and test when nothing is due.
+// The console's yield: Ctrl-C, once pressed, is a close of the window, not
+// only its Stop button: a command line stops at once, also in a flat
+// listing, which a Stop would let run to its end. Called after every cell of
+// a probe, so it is one load and test when nothing is due.
 inline void consoleYield(search::SearchWindow& window) {
-    if (interruptSignalled.load(std::memory_order_relaxed) != 0) window.BlnStop = true;
+    if (interruptSignalled.load(std::memory_order_relaxed) != 0) {
+        window.BlnStop = true;
+        window.BlnClosing = true;
+    }
 }
 
 // The search engine's window on a terminal: the inputs come from the command
@@ -37,6 +43,11 @@ public:
     std::size_t matches() const { return matches_; }
     bool outputFailed() const { return outputFailed_; }  // a result could not be written (and it was said)
     bool unreadable() const { return unreadable_; }      // a directory or file could not be read
+
+    // Just before the program exits in the middle of the run (from another
+    // thread): the status line is taken away and stdout flushed, after the
+    // record being written, if any, unless that takes too long.
+    void leaveAtOnce();
 
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return 0; }  // fixed by the command line
@@ -82,6 +93,7 @@ private:
     bool outputFailed_ = false;
     bool unreadable_ = false;
     std::size_t matches_ = 0;
+    std::timed_mutex output_;  // held while the window writes
 };
 
 }  // namespace sorvanek::app

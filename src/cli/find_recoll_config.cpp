@@ -9,12 +9,24 @@
 #include <vector>
 
 #include "find_program_path.h"
+#include "find_records.h"
 #include "find_recoll_templates.h"
 
 namespace sorvanek::app {
 namespace {
 
 constexpr std::string_view kUsage = "usage: sorvanek-find --recoll-config CONFDIR DIR...\n";
+
+// recoll reads its configuration line by line, and no quoting carries a line
+// break: a name holding one would end the line and start a setting of its
+// own. Other control characters are refused with it, as no folder name needs
+// them.
+bool fitsOnALine(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
 
 // recoll's lists are words apart; a word in double quotes may hold spaces,
 // and a backslash keeps a quote or a backslash as it is.
@@ -62,6 +74,22 @@ int runRecollConfigCommand(int argc, char** argv) {
             return 2;
         }
         directories.push_back(directory.lexically_normal().string());
+        if (!fitsOnALine(directories.back())) {
+            // Escaped always: the name's own line break would cut the message.
+            std::string shown;
+            appendForTerminal(argv[i], shown);
+            std::fprintf(stderr,
+                         "sorvanek-find: %s: a name holding a line break or another control character cannot be "
+                         "written into a recoll configuration\n",
+                         shown.c_str());
+            return 2;
+        }
+    }
+    const std::string handler = programPath();
+    if (!fitsOnALine(handler)) {
+        std::fprintf(stderr, "sorvanek-find: this program's path holds a line break or another control character, "
+                             "which a recoll configuration cannot name\n");
+        return 2;
     }
 
     std::error_code error;
@@ -85,7 +113,7 @@ int runRecollConfigCommand(int argc, char** argv) {
     }
     const bool written = writeFile(confdir / "recoll.conf", replaced(kRecollConf, "@TOPDIRS@", topdirs)) &&
                          writeFile(confdir / "mimemap", kMimeMap) &&
-                         writeFile(confdir / "mimeconf", replaced(kMimeConf, "@SORVANEK_FIND@", recollWord(programPath()))) &&
+                         writeFile(confdir / "mimeconf", replaced(kMimeConf, "@SORVANEK_FIND@", recollWord(handler))) &&
                          writeFile(confdir / "fields", kFields);
     return written ? 0 : 2;
 }

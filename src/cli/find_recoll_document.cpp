@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "sorvanek/xls/workbook_file.h"
+#include "search/file_system.h"
 #include "sorvanek/xls/workbook_reader.h"
 #include "text/ascii.h"
 #include "text/text_folder.h"
@@ -124,18 +124,21 @@ std::string htmlDocument(std::string_view sheetNames, std::string_view body) {
 
 }  // namespace
 
-std::string makeRecollDocument(const std::string& path) {
+RecollDocument makeRecollDocument(const std::string& path) {
     try {
-        const xls::Result<xls::FileBytes> file = xls::loadWorkbookFile(path);
-        if (file) {
-            std::string body;
-            DocumentWriter writer(body);
-            if (!xls::readWorkbook(file.value().bytes(), writer)) return htmlDocument(writer.sheetNames(), body);
-        }
+        // Through the search's own file system, which opens a path of any length.
+        const xls::Result<std::unique_ptr<search::FileContents>> file = search::makePlatformFileSystem()->loadFile(path);
+        if (!file) return {{}, file.error()};
+        std::string body;
+        DocumentWriter writer(body);
+        std::optional<xls::Error> error = xls::readWorkbook(file.value()->bytes(), writer);
+        // The cells read before a fault stopped the reader are indexed, as
+        // the search finds a keyword among them.
+        if (error && body.empty()) return {{}, std::move(error)};
+        return {htmlDocument(writer.sheetNames(), body), std::move(error)};
     } catch (const std::bad_alloc&) {
-        // Too large to hold: as unreadable as a damaged file.
+        return {{}, xls::makeError(xls::ErrorKind::OutOfMemory, {})};
     }
-    return htmlDocument({}, {});
 }
 
 }  // namespace sorvanek::app

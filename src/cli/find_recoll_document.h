@@ -1,8 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "sorvanek/xls/error.h"
+
 namespace sorvanek::app {
+
+struct RecollDocument {
+    // The page; empty when the file could not be examined at all.
+    std::string html;
+    // Why the file could not be examined, or, beside a page, why it was read
+    // only as far as the page goes.
+    std::optional<xls::Error> error;
+};
 
 // One workbook as the document a recoll index takes in: an HTML page whose
 // body holds the text of every non-empty cell on a line of its own (a text
@@ -12,8 +23,9 @@ namespace sorvanek::app {
 // case, width, kana type) gives more than lower case does, once more folded:
 // recoll folds case and accents but not width or kana, so a plain word finds
 // in the index what the search finds in the cells.
-// A file that cannot be examined gives a page without words: recoll would
-// otherwise index its file name in its place, and a name is not a cell.
-std::string makeRecollDocument(const std::string& path);
+// A file that cannot be examined gives no page: recoll is told so, keeps it
+// as an error that `recollindex -k` tries again, and indexes no name in its
+// place (a name is not a cell).
+RecollDocument makeRecollDocument(const std::string& path);
 
 }  // namespace sorvanek::app

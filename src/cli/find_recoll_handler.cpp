@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "find_messages.h"
 #include "find_recoll_document.h"
 #include "text/ascii.h"
 
@@ -29,8 +30,17 @@ bool readLine(std::FILE* in, std::string& line) {
     return false;
 }
 
+// Whether stdin ends here, between two messages: recoll's way of saying that
+// it is done. An end anywhere else is a broken exchange.
+bool endsHere(std::FILE* in) {
+    const int c = std::fgetc(in);
+    if (c == EOF) return true;
+    std::ungetc(c, in);
+    return false;
+}
+
 // One message: "Name: SIZE\n" followed by SIZE bytes, for each field, then an
-// empty line. Nothing when stdin has ended or the message is malformed.
+// empty line. Nothing when the message is malformed or cut short.
 std::optional<Message> readMessage(std::FILE* in) {
     Message message;
     std::string line;
@@ -60,17 +70,29 @@ void writeField(std::FILE* out, std::string_view name, std::string_view value) {
 
 int runRecollHandler(std::FILE* in, std::FILE* out) {
     for (;;) {
+        if (endsHere(in)) return std::ferror(in) ? 1 : 0;
         const std::optional<Message> message = readMessage(in);
-        if (!message) return std::feof(in) ? 0 : 1;
+        if (!message) return 1;
         const auto filename = message->find("filename");
         if (filename == message->end()) return 1;
         if (filename->second.empty()) {
             // A workbook is one document: there is never a next one.
             writeField(out, "Eofnow", "");
         } else {
-            writeField(out, "Document", makeRecollDocument(filename->second));
-            writeField(out, "Mimetype", "text/html");
-            writeField(out, "Eofnext", "");
+            const RecollDocument document = makeRecollDocument(filename->second);
+            // recollindex's log goes to its stderr unless configured
+            // otherwise, and so does ours: the reason stands beside its line.
+            if (document.html.empty()) {
+                const std::string reason = document.error ? document.error->message() : "cannot be examined";
+                sayProblem(filename->second, reason);
+                // recoll keeps the file as an error, which -k retries.
+                writeField(out, "Fileerror", reason);
+            } else {
+                if (document.error) sayProblem(filename->second, "read in part: " + document.error->message());
+                writeField(out, "Document", document.html);
+                writeField(out, "Mimetype", "text/html");
+                writeField(out, "Eofnext", "");
+            }
         }
         std::fputc('\n', out);
         if (std::fflush(out) != 0) return 1;

@@ -31,8 +31,11 @@ void speakUserLanguage() {
     const std::string directory = catalogDirectory();
     bindtextdomain(kDomain, directory.c_str());
     // Everything else the program writes is UTF-8, whatever the locale's
-    // character set.
+    // character set. The system's reasons (strerror) come from the C
+    // library's catalog, which would otherwise be converted to the character
+    // type's set, left as C: question marks for every character not ASCII.
     bind_textdomain_codeset(kDomain, "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const char* spoken(const char* english) { return dgettext(kDomain, english); }

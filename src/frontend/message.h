@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sorvanek::frontend {
 
@@ -19,5 +20,18 @@ struct Message {
 
     bool operator==(const Message&) const = default;
 };
+
+// The caption of the button that gives `answer`, in the interface's
+// language whatever the system's is ("&" before the access key); empty for
+// None.
+constexpr std::string_view buttonCaption(MessageAnswer answer) {
+    switch (answer) {
+        case MessageAnswer::Ok: return "确定";
+        case MessageAnswer::Yes: return "是(&Y)";
+        case MessageAnswer::No: return "否(&N)";
+        case MessageAnswer::None: break;
+    }
+    return {};
+}
 
 }  // namespace sorvanek::frontend

@@ -1,5 +1,6 @@
 #include "frontend/mount_points_posix.h"
 
+#include <gio/gunixmounts.h>
 #include <mntent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +11,15 @@
 
 namespace sorvanek::frontend {
 namespace {
+
+// What a file manager leaves out as well: the file systems of the kernel's
+// interfaces and of memory (proc, sysfs, devtmpfs, cgroups, tmpfs, ...), the
+// system's own directories and what lies below /dev, /proc and /sys. GLib
+// keeps these lists for the desktop's file managers.
+bool systemInternal(const mntent& entry) {
+    return g_unix_is_system_fs_type(entry.mnt_type) || g_unix_is_mount_path_system_internal(entry.mnt_dir) ||
+           g_unix_is_system_device_path(entry.mnt_fsname);
+}
 
 bool holdsStorage(const char* path) {
     struct stat kind {};
@@ -31,6 +41,7 @@ std::vector<std::string> mountPoints(const std::string& table) {
     while (::getmntent_r(mounts, &entry, line.data(), static_cast<int>(line.size())) != nullptr) {
         const std::string point = entry.mnt_dir;
         if (std::find(found.begin(), found.end(), point) != found.end()) continue;
+        if (point != "/" && systemInternal(entry)) continue;
         if (holdsStorage(entry.mnt_dir)) found.push_back(point);
     }
     ::endmntent(mounts);

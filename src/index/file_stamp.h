@@ -11,4 +11,8 @@ namespace sorvanek::index {
 // be had (file_stamp_posix.cpp).
 std::optional<FileStamp> fileStamp(const std::string& path);
 
+// Whether this process may read the file at `path` now: one made unreadable
+// keeps its stamp, and is to be read (and found unreadable) again.
+bool fileReadable(const std::string& path);
+
 }  // namespace sorvanek::index

@@ -1,6 +1,8 @@
 #include "index/file_stamp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvanek::index {
 
@@ -12,5 +14,7 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
                      static_cast<std::uint64_t>(info.st_size),
                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec};
 }
+
+bool fileReadable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0; }
 
 }  // namespace sorvanek::index

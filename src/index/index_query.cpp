@@ -139,7 +139,10 @@ private:
         nameFilter_.update(window_.nameFilter());
         if (!nameFilter_.isContainedIn(name)) return;
         if (!examined_.emplace(workbook.volume, workbook.inode).second) return;
-        if (!readable_.workbook(root, workbook.directory, workbook.path)) return;
+        std::optional<search::SearchFault> refused;
+        const ReadableNow::Answer now = readable_.workbook(root, workbook.directory, workbook.path, refused);
+        if (refused) window_.reportFault(*refused);
+        if (now != ReadableNow::Answer::Readable) return;
 
         search::SearchResult result{workbook.path, {}};
         if (const auto found = matches_.find(workbook.id); found != matches_.end()) {

@@ -154,7 +154,7 @@ private:
             if (at != byPath.end()) {
                 const KnownWorkbook& was = known[at->second];
                 placements.push_back(Placement{was.id, static_cast<std::int64_t>(order), visible});
-                if (stamp && *stamp == was.stamp && was.outcome == Outcome::Whole) continue;
+                if (stamp && *stamp == was.stamp && was.outcome == Outcome::Whole && fileReadable(source)) continue;
                 ++replaced_;
             } else if (stamp) {
                 // A workbook that left a name the walk no longer meets, for

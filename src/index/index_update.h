@@ -41,8 +41,8 @@ public:
 };
 
 // Brings `store` up to date with the DIRs: walks them as the recursive
-// search does (its walk, candidate rule and faults, each directory and
-// workbook once), reads on `request.jobs` threads the workbooks that are
+// search does (its walk, candidate rule and faults, each directory once,
+// each name of a workbook), reads on `request.jobs` threads the workbooks that are
 // new, changed (device, inode, size or time) or were at fault, moves those
 // found under a new name, and forgets those gone. The index is written from
 // this thread only, in transactions of a few workbooks each: a run that is

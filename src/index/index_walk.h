@@ -10,7 +10,7 @@
 namespace sorvanek::index {
 
 // What the recursive search's walk of `directories` meets: each candidate
-// workbook (under the first name met) in the order the search examines it,
+// workbook (under every name it has there) in the order the search comes to it,
 // and each directory it could not list. Nested DIRs are walked by the one
 // above them, as the search walks them.
 struct WalkedTree {

@@ -1,9 +1,510 @@
 #include "index/postgresql_index_store.h"
 
+#include <libpq-fe.h>
+
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "index/index_schema.h"
+#include "index/postgresql_connection.h"
+
 namespace sorvanek::index {
 
-IndexStatus openPostgresqlIndex(const std::string& uri, bool, std::unique_ptr<IndexStore>&) {
-    return IndexError{IndexError::Kind::CannotOpen, uri + ": PostgreSQL is not yet supported"};
+namespace {
+
+// The tables, as in SQLite but for the server's ways: a text (and a sheet
+// name) stored once as its bytes, unique by its digest (a btree holds no
+// long text), its folded form under pg_trgm's trigram index; cells by
+// number. Made in one transaction with the extension.
+constexpr std::string_view kSchema = R"sql(
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+CREATE TABLE sorvanek_index(format integer NOT NULL);
+CREATE TABLE roots(id bigserial PRIMARY KEY, path bytea NOT NULL UNIQUE);
+CREATE TABLE workbooks(
+  id bigserial PRIMARY KEY, root bigint NOT NULL, walk bigint NOT NULL,
+  path bytea NOT NULL UNIQUE, directory bytea NOT NULL,
+  volume bigint NOT NULL, inode bigint NOT NULL, size bigint NOT NULL, modified bigint NOT NULL,
+  outcome smallint NOT NULL, reason text NOT NULL, partial boolean NOT NULL);
+CREATE INDEX workbooks_by_root ON workbooks(root, walk);
+CREATE TABLE texts(id bigserial PRIMARY KEY, text bytea NOT NULL, folded text NOT NULL);
+CREATE UNIQUE INDEX texts_by_digest ON texts((md5(text)));
+CREATE INDEX texts_by_trigram ON texts USING gin (folded gin_trgm_ops);
+CREATE TABLE cells(
+  workbook bigint NOT NULL, place integer NOT NULL, sheet bigint NOT NULL,
+  "row" integer NOT NULL, col integer NOT NULL, text bigint NOT NULL,
+  PRIMARY KEY(workbook, place));
+CREATE INDEX cells_by_text ON cells(text);
+CREATE TABLE directory_faults(root bigint NOT NULL, path bytea NOT NULL, reason text NOT NULL);
+)sql";
+
+// The folded form as the server can hold it: text without NUL and in valid
+// UTF-8. What is dropped is dropped from keyword and text alike, so a text
+// that holds the keyword still holds it after; the search's own comparison
+// then confirms each.
+std::string storable(std::string_view folded) {
+    std::string out;
+    out.reserve(folded.size());
+    for (std::size_t at = 0; at < folded.size();) {
+        const auto byte = static_cast<unsigned char>(folded[at]);
+        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 0;
+        if (length == 0 || at + length > folded.size()) {
+            ++at;
+            continue;
+        }
+        bool valid = true;
+        for (std::size_t i = 1; i < length; ++i) valid = valid && (static_cast<unsigned char>(folded[at + i]) & 0xC0) == 0x80;
+        if (!valid) {
+            ++at;
+            continue;
+        }
+        if (!(length == 1 && byte == 0)) out.append(folded.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+// A field of COPY's text form: bytes as a bytea's hex, text escaped.
+void appendCopyBytes(std::string_view bytes, std::string& out) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    out += "\\\\x";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out.push_back(kDigits[byte >> 4]);
+        out.push_back(kDigits[byte & 15]);
+    }
+}
+
+void appendCopyText(std::string_view text, std::string& out) {
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out.push_back(c); break;
+        }
+    }
+}
+
+// A LIKE pattern that holds `text` anywhere, its wildcards escaped.
+std::string containing(std::string_view text) {
+    std::string pattern = "%";
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
+        pattern.push_back(c);
+    }
+    pattern.push_back('%');
+    return pattern;
+}
+
+class PostgresqlIndexStore final : public IndexStore {
+public:
+    explicit PostgresqlIndexStore(PGconn* connection) : connection_(connection) {}
+    ~PostgresqlIndexStore() override { PQfinish(connection_); }
+
+    IndexStatus begin() override { return command("BEGIN", "begin"); }
+    IndexStatus beginRead() override { return command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "begin"); }
+    IndexStatus commit() override { return command("COMMIT", "commit"); }
+    void rollback() override {
+        PgResult(PQexec(connection_, "ROLLBACK"));
+        textIds_.clear();
+    }
+
+    IndexStatus roots(std::vector<IndexRoot>& out) override {
+        PgParameters none;
+        PgResult result;
+        if (IndexStatus failure = query("SELECT id, path FROM roots ORDER BY id", none, result, "reading the roots"))
+            return failure;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            out.push_back(IndexRoot{pgInteger(result.get(), row, 0), pgBytes(result.get(), row, 1)});
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus makeRoot(const std::string& path, std::int64_t& id) override {
+        PgParameters p;
+        p.bytes(path);
+        PgResult result;
+        if (IndexStatus failure = query("INSERT INTO roots(path) VALUES($1) ON CONFLICT (path) DO UPDATE SET path = EXCLUDED.path "
+                                        "RETURNING id",
+                                        p, result, "adding a root")) {
+            return failure;
+        }
+        id = pgInteger(result.get(), 0, 0);
+        return std::nullopt;
+    }
+
+    IndexStatus dropRoot(std::int64_t id) override {
+        PgParameters p;
+        p.integer(id);
+        PgResult result;
+        if (IndexStatus failure = query("DELETE FROM roots WHERE id = $1", p, result, "dropping a root")) return failure;
+        return query("DELETE FROM directory_faults WHERE root = $1", p, result, "dropping a root's faults");
+    }
+
+    IndexStatus workbooksUnder(const std::string& prefix, std::vector<KnownWorkbook>& out) override {
+        PgParameters p;
+        p.bytes(prefix);
+        PgResult result;
+        if (IndexStatus failure = query("SELECT id, path, volume, inode, size, modified, outcome FROM workbooks "
+                                        "WHERE substring(path FROM 1 FOR length($1)) = $1",
+                                        p, result, "reading the workbooks")) {
+            return failure;
+        }
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            const PGresult* r = result.get();
+            out.push_back(KnownWorkbook{pgInteger(r, row, 0), pgBytes(r, row, 1),
+                                        FileStamp{static_cast<std::uint64_t>(pgInteger(r, row, 2)),
+                                                  static_cast<std::uint64_t>(pgInteger(r, row, 3)),
+                                                  static_cast<std::uint64_t>(pgInteger(r, row, 4)), pgInteger(r, row, 5)},
+                                        static_cast<Outcome>(pgInteger(r, row, 6))});
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus removeWorkbook(std::int64_t id) override {
+        PgParameters p;
+        p.integer(id);
+        PgResult result;
+        if (IndexStatus failure = query("DELETE FROM cells WHERE workbook = $1", p, result, "removing cells")) return failure;
+        return query("DELETE FROM workbooks WHERE id = $1", p, result, "removing a workbook");
+    }
+
+    IndexStatus placeWorkbook(std::int64_t id, std::int64_t root, std::int64_t order, const std::string& path,
+                              const std::string& directory) override {
+        PgParameters p;
+        p.integer(id);
+        p.integer(root);
+        p.integer(order);
+        p.bytes(path);
+        p.bytes(directory);
+        PgResult result;
+        return query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1", p, result,
+                     "placing a workbook");
+    }
+
+    IndexStatus putWorkbook(std::int64_t root, std::int64_t order, const WorkbookRecord& record) override {
+        PgParameters find;
+        find.bytes(record.path);
+        PgResult found;
+        if (IndexStatus failure = query("SELECT id FROM workbooks WHERE path = $1", find, found, "finding a workbook"))
+            return failure;
+        if (PQntuples(found.get()) > 0) {
+            if (IndexStatus failure = removeWorkbook(pgInteger(found.get(), 0, 0))) return failure;
+        }
+        PgParameters p;
+        p.integer(root);
+        p.integer(order);
+        p.bytes(record.path);
+        p.bytes(record.directory);
+        p.integer(static_cast<std::int64_t>(record.stamp.volume));
+        p.integer(static_cast<std::int64_t>(record.stamp.inode));
+        p.integer(static_cast<std::int64_t>(record.stamp.size));
+        p.integer(record.stamp.modified);
+        p.integer(static_cast<std::int64_t>(record.outcome));
+        p.text(storable(record.reason));
+        p.integer(record.partial ? 1 : 0);
+        PgResult added;
+        if (IndexStatus failure =
+                query("INSERT INTO workbooks(root, walk, path, directory, volume, inode, size, modified, outcome, reason, "
+                      "partial) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11 <> 0) RETURNING id",
+                      p, added, "adding a workbook")) {
+            return failure;
+        }
+        const std::int64_t id = pgInteger(added.get(), 0, 0);
+        if (record.cells.empty()) return std::nullopt;
+
+        std::vector<std::int64_t> sheets;
+        std::vector<std::int64_t> texts;
+        if (IndexStatus failure = internTexts(record, sheets, texts)) return failure;
+        std::string rows;
+        for (std::size_t place = 0; place < record.cells.size(); ++place) {
+            const CellRecord& cell = record.cells[place];
+            rows += std::to_string(id) + '\t' + std::to_string(place) + '\t' + std::to_string(sheets[place]) + '\t' +
+                    std::to_string(cell.row) + '\t' + std::to_string(cell.col) + '\t' + std::to_string(texts[place]) + '\n';
+        }
+        return copy("COPY cells FROM STDIN", rows, "adding cells");
+    }
+
+    IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) override {
+        PgParameters p;
+        p.integer(root);
+        PgResult result;
+        if (IndexStatus failure = query("DELETE FROM directory_faults WHERE root = $1", p, result, "dropping directory faults"))
+            return failure;
+        for (const DirectoryFault& fault : faults) {
+            PgParameters add;
+            add.integer(root);
+            add.bytes(fault.path);
+            add.text(storable(fault.reason));
+            if (IndexStatus failure = query("INSERT INTO directory_faults VALUES($1, $2, $3)", add, result,
+                                            "adding a directory fault")) {
+                return failure;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Several servers may write at once, and a text that one is about to
+    // use may have no cell yet: such a sweep belongs to a quiet hour, by
+    // hand (README), not to every run.
+    IndexStatus dropUnusedTexts() override { return std::nullopt; }
+
+    IndexStatus workbooksOf(std::int64_t root, std::vector<IndexedWorkbook>& out) override {
+        PgParameters p;
+        p.integer(root);
+        PgResult result;
+        if (IndexStatus failure = query("SELECT id, walk, path, directory, volume, inode, outcome, reason, partial "
+                                        "FROM workbooks WHERE root = $1 ORDER BY walk",
+                                        p, result, "reading the workbooks")) {
+            return failure;
+        }
+        const PGresult* r = result.get();
+        for (int row = 0; row < PQntuples(r); ++row) {
+            IndexedWorkbook w;
+            w.id = pgInteger(r, row, 0);
+            w.root = root;
+            w.order = pgInteger(r, row, 1);
+            w.path = pgBytes(r, row, 2);
+            w.directory = pgBytes(r, row, 3);
+            w.volume = static_cast<std::uint64_t>(pgInteger(r, row, 4));
+            w.inode = static_cast<std::uint64_t>(pgInteger(r, row, 5));
+            w.outcome = static_cast<Outcome>(pgInteger(r, row, 6));
+            w.reason = PQgetvalue(r, row, 7);
+            w.partial = PQgetvalue(r, row, 8)[0] == 't';
+            out.push_back(std::move(w));
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus directoryFaults(std::int64_t root, std::vector<DirectoryFault>& out) override {
+        PgParameters p;
+        p.integer(root);
+        PgResult result;
+        if (IndexStatus failure = query("SELECT path, reason FROM directory_faults WHERE root = $1 ORDER BY ctid", p,
+                                        result, "reading the directory faults")) {
+            return failure;
+        }
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            out.push_back(DirectoryFault{pgBytes(result.get(), row, 0), PQgetvalue(result.get(), row, 1)});
+        }
+        return std::nullopt;
+    }
+
+    // pg_trgm's index answers the LIKE for three characters or more; the
+    // server goes through the texts for a shorter one.
+    IndexStatus textsContaining(const std::string& folded,
+                                const std::function<void(std::int64_t, std::string_view)>& take) override {
+        PgParameters p;
+        p.text(containing(storable(folded)));
+        PgResult result;
+        if (IndexStatus failure = query("SELECT id, text FROM texts WHERE folded LIKE $1", p, result, "looking up the texts"))
+            return failure;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            take(pgInteger(result.get(), row, 0), pgBytes(result.get(), row, 1));
+        }
+        return std::nullopt;
+    }
+
+    IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, const CellVisitor& visit) override {
+        std::string array = "{";
+        for (const std::int64_t id : ids) {
+            if (array.size() > 1) array.push_back(',');
+            array += std::to_string(id);
+        }
+        array.push_back('}');
+        PgParameters p;
+        p.text(array);  // an array literal, cast by the statement
+        return visitCells("SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
+                          "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet WHERE c.text = ANY($1::bigint[])",
+                          p, visit);
+    }
+
+    IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
+        PgParameters none;
+        return visitCells(firstOnly ? "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
+                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet WHERE c.place = 0"
+                                    : "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
+                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet",
+                          none, visit);
+    }
+
+    IndexStatus check() {
+        PgResult exists(PQexec(connection_, "SELECT to_regclass('sorvanek_index') IS NOT NULL"));
+        if (PQresultStatus(exists.get()) != PGRES_TUPLES_OK) return failed(exists.get(), "reading the database");
+        if (PQgetvalue(exists.get(), 0, 0)[0] != 't') return IndexError{IndexError::Kind::NotIndex, "absent"};
+        PgResult format(PQexec(connection_, "SELECT format FROM sorvanek_index"));
+        if (PQresultStatus(format.get()) != PGRES_TUPLES_OK || PQntuples(format.get()) != 1) {
+            return IndexError{IndexError::Kind::NotIndex, "a damaged index"};
+        }
+        if (pgInteger(format.get(), 0, 0) != kIndexFormat) {
+            return IndexError{IndexError::Kind::NotIndex, std::string("format ") + PQgetvalue(format.get(), 0, 0) +
+                                                              ", not " + std::to_string(kIndexFormat)};
+        }
+        return std::nullopt;
+    }
+
+    // A database that holds tables of another program's is refused: an
+    // index is made only in one that is empty.
+    IndexStatus create() {
+        PgResult tables(PQexec(connection_, "SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"));
+        if (PQresultStatus(tables.get()) != PGRES_TUPLES_OK) return failed(tables.get(), "reading the database");
+        if (pgInteger(tables.get(), 0, 0) != 0) return IndexError{IndexError::Kind::NotIndex, "a database of another kind"};
+        if (IndexStatus failure = command("BEGIN", "creating the index")) return failure;
+        std::string schema(kSchema);
+        schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kIndexFormat) + ");";
+        if (IndexStatus failure = command(schema.c_str(), "creating the index")) {
+            rollback();
+            return failure;
+        }
+        return commit();
+    }
+
+private:
+    IndexError failed(const PGresult* result, std::string_view doing) const {
+        const char* message = result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection_);
+        std::string text = message != nullptr && *message != '\0' ? message : PQerrorMessage(connection_);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return IndexError{IndexError::Kind::Failed, std::string(doing) + ": " + text};
+    }
+
+    IndexStatus command(const char* sql, std::string_view doing) {
+        const PgResult result(PQexec(connection_, sql));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return failed(result.get(), doing);
+        return std::nullopt;
+    }
+
+    IndexStatus query(const char* sql, PgParameters& parameters, PgResult& result, std::string_view doing) {
+        const int count = parameters.count();
+        const char* const* values = parameters.values();
+        result.reset(PQexecParams(connection_, sql, count, parameters.types(), values, parameters.lengths(), parameters.formats(), 0));
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return failed(result.get(), doing);
+        return std::nullopt;
+    }
+
+    IndexStatus copy(const char* sql, const std::string& rows, std::string_view doing) {
+        PgResult started(PQexec(connection_, sql));
+        if (PQresultStatus(started.get()) != PGRES_COPY_IN) return failed(started.get(), doing);
+        if (PQputCopyData(connection_, rows.data(), static_cast<int>(rows.size())) != 1 ||
+            PQputCopyEnd(connection_, nullptr) != 1) {
+            return failed(nullptr, doing);
+        }
+        const PgResult ended(PQgetResult(connection_));
+        if (PQresultStatus(ended.get()) != PGRES_COMMAND_OK) return failed(ended.get(), doing);
+        // Bounded: libpq gives a null result once the command is done.
+        while (PGresult* more = PQgetResult(connection_)) PQclear(more);
+        return std::nullopt;
+    }
+
+    // The ids of the workbook's texts and sheet names, those not met before
+    // in this run sent once through a temporary table.
+    IndexStatus internTexts(const WorkbookRecord& record, std::vector<std::int64_t>& sheets,
+                            std::vector<std::int64_t>& texts) {
+        std::vector<std::pair<const std::string*, std::string>> pending;  // text, folded
+        std::unordered_map<std::string_view, std::size_t> pendingAt;
+        const auto want = [&](const std::string& text, const std::string& folded) {
+            if (textIds_.count(text) != 0 || pendingAt.count(text) != 0) return;
+            pendingAt.emplace(text, pending.size());
+            pending.emplace_back(&text, storable(folded));
+        };
+        for (const CellRecord& cell : record.cells) {
+            want(cell.sheet, cell.sheet);
+            want(cell.text, cell.folded);
+        }
+        if (!pending.empty()) {
+            if (IndexStatus failure = command("CREATE TEMP TABLE IF NOT EXISTS pending(n integer, text bytea, folded text) "
+                                              "ON COMMIT DELETE ROWS",
+                                              "listing the texts")) {
+                return failure;
+            }
+            std::string rows;
+            for (std::size_t i = 0; i < pending.size(); ++i) {
+                rows += std::to_string(i);
+                rows.push_back('\t');
+                appendCopyBytes(*pending[i].first, rows);
+                rows.push_back('\t');
+                appendCopyText(pending[i].second, rows);
+                rows.push_back('\n');
+            }
+            if (IndexStatus failure = copy("COPY pending FROM STDIN", rows, "listing the texts")) return failure;
+            PgParameters none;
+            PgResult result;
+            // In the order of their digests, so that runs that write at once
+            // take the texts' locks in one order.
+            if (IndexStatus failure = query("INSERT INTO texts(text, folded) SELECT text, folded FROM pending "
+                                            "ORDER BY md5(text) ON CONFLICT ((md5(text))) DO NOTHING",
+                                            none, result, "adding texts")) {
+                return failure;
+            }
+            if (IndexStatus failure = query("SELECT p.n, t.id FROM pending p JOIN texts t ON md5(t.text) = md5(p.text)",
+                                            none, result, "finding texts")) {
+                return failure;
+            }
+            if (IndexStatus failure = command("DELETE FROM pending", "listing the texts")) return failure;
+            for (int row = 0; row < PQntuples(result.get()); ++row) {
+                const auto n = static_cast<std::size_t>(pgInteger(result.get(), row, 0));
+                if (n < pending.size()) textIds_[*pending[n].first] = pgInteger(result.get(), row, 1);
+            }
+        }
+        sheets.clear();
+        texts.clear();
+        for (const CellRecord& cell : record.cells) {
+            const auto sheet = textIds_.find(cell.sheet);
+            const auto text = textIds_.find(cell.text);
+            if (sheet == textIds_.end() || text == textIds_.end()) {
+                return IndexError{IndexError::Kind::Failed, "a text the server did not keep"};
+            }
+            sheets.push_back(sheet->second);
+            texts.push_back(text->second);
+        }
+        if (textIds_.size() >= kRememberedTexts) textIds_.clear();
+        return std::nullopt;
+    }
+
+    IndexStatus visitCells(const char* sql, PgParameters& parameters, const CellVisitor& visit) {
+        PgResult result;
+        if (IndexStatus failure = query(sql, parameters, result, "reading the cells")) return failure;
+        const PGresult* r = result.get();
+        CellRecord cell;
+        for (int row = 0; row < PQntuples(r); ++row) {
+            cell.sheet = pgBytes(r, row, 2);
+            cell.row = static_cast<std::uint32_t>(pgInteger(r, row, 3));
+            cell.col = static_cast<std::uint32_t>(pgInteger(r, row, 4));
+            cell.text = pgBytes(r, row, 5);
+            visit(pgInteger(r, row, 0), pgInteger(r, row, 1), cell);
+        }
+        return std::nullopt;
+    }
+
+    static constexpr std::size_t kRememberedTexts = std::size_t{1} << 20;
+
+    PGconn* connection_;
+    std::unordered_map<std::string, std::int64_t> textIds_;
+};
+
+}  // namespace
+
+IndexStatus openPostgresqlIndex(const std::string& uri, bool create, std::unique_ptr<IndexStore>& out) {
+    PGconn* connection = PQconnectdb(uri.c_str());
+    if (PQstatus(connection) != CONNECTION_OK) {
+        std::string message = connection != nullptr ? PQerrorMessage(connection) : "out of memory";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        PQfinish(connection);
+        return IndexError{IndexError::Kind::CannotOpen, message};
+    }
+    PgResult(PQexec(connection, "SET client_min_messages = warning"));
+    auto store = std::make_unique<PostgresqlIndexStore>(connection);
+    IndexStatus status = store->check();
+    if (status && create && status->kind == IndexError::Kind::NotIndex && status->context == "absent") {
+        status = store->create();
+    } else if (status && status->context == "absent") {
+        status = IndexError{IndexError::Kind::NotIndex, "a database without an index"};
+    }
+    if (status) return status;
+    out = std::move(store);
+    return std::nullopt;
 }
 
 }  // namespace sorvanek::index

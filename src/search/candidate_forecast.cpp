@@ -16,10 +16,11 @@ namespace {
 class Forecast {
 public:
     Forecast(FileSystem& files, const std::function<std::string()>& nameFilter,
-             const std::function<bool(std::vector<std::string>)>& take)
-        : files_(files), nameFilter_(nameFilter), take_(take) {}
+             const std::function<bool(std::vector<std::string>)>& take, const std::function<bool()>& goOn)
+        : files_(files), nameFilter_(nameFilter), take_(take), goOn_(goOn) {}
 
     bool flat(const std::string& directory) {
+        if (!goOn_()) return false;
         filter_.update(nameFilter_());
         for (const ListedEntry& entry : files_.listEntries(directory, kFlatSet)) {
             if (isCandidate(entry.name) && !add(directory + entry.name)) return false;
@@ -33,6 +34,7 @@ public:
         std::vector<std::pair<std::vector<std::string>, std::size_t>> levels;
         std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
         const auto enter = [&](const std::string& path) {
+            if (!goOn_()) return false;
             if (const std::optional<EntryIdentity> identity = files_.directoryIdentity(path)) {
                 if (!walked.emplace(identity->volume, identity->index).second) return true;
             }
@@ -93,6 +95,7 @@ private:
     FileSystem& files_;
     const std::function<std::string()>& nameFilter_;
     const std::function<bool(std::vector<std::string>)>& take_;
+    const std::function<bool()>& goOn_;
     text::FoldedNeedle filter_;
     std::vector<std::string> batch_;
 };
@@ -101,8 +104,9 @@ private:
 
 void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
                         const std::function<std::string()>& nameFilter,
-                        const std::function<bool(std::vector<std::string>)>& take) {
-    Forecast forecast(files, nameFilter, take);
+                        const std::function<bool(std::vector<std::string>)>& take,
+                        const std::function<bool()>& goOn) {
+    Forecast forecast(files, nameFilter, take, goOn);
     if (recursive) {
         forecast.walk(root);
     } else {

@@ -37,9 +37,12 @@ namespace sorvanek::search {
 // directory's batch) ahead of the scan, and a worker starts a load only when
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
 // within the bound, or nothing else is in flight, or the scan waits for that
-// load: at most the bound (or one workbook larger than it) plus the workbook
-// the scan waits for. Room is given in the order the loads were started, so
-// the one the scan waits for next is never left behind a later one.
+// load; once loaded it is weighed again by what reading it will hold
+// (xls::readingFootprint), and let go to wait for room, first in line, when
+// that does not fit: at most the bound (or one workbook larger than it) plus
+// the workbook the scan waits for. Room is given in the order the loads were
+// started, so the one the scan waits for next is never left behind a later
+// one.
 //
 // With every match asked for, a probe hands its matches on in batches as it
 // finds them (MatchOutlet): those of the workbook the scan waits for go to the
@@ -108,7 +111,9 @@ private:
     std::shared_ptr<Job> awaited_;              // the job the scan waits for
     bool awaitedEveryMatch_ = false;
     std::map<std::string, std::size_t> takenBeforeForeseen_;
-    std::uint64_t rootGeneration_ = 0;
+    // Moved (under the lock) whenever what is ahead is dropped; read without
+    // it by the forecast to end a walk that is no longer wanted.
+    std::atomic<std::uint64_t> rootGeneration_{0};
     bool rootPending_ = false;
     std::string root_;
     bool recursive_ = false;

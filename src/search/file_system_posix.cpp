@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "search/loaded_file.h"
 
@@ -91,9 +92,11 @@ std::string PosixFileSystem::startListing(const std::string& directory, Attribut
     requested_ = requested;
     listingDirectory_ = directory;
     lastName_.clear();
+    listingThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     {
-        const std::lock_guard lock(handlesLock_);
-        const int handle = handles_.open(directory);
+        HandleChain& chain = listingChain_;
+        const std::lock_guard lock(chain.lock);
+        const int handle = chain.handles.open(directory);
         // The handle looks names up; reading the directory takes one of its own.
         Descriptor readable(handle == -1 ? -1 : ::openat(handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (readable.get() >= 0) listing_ = fdopendir(readable.get());
@@ -142,17 +145,24 @@ std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& directo
 
 std::optional<xls::Error> PosixFileSystem::listingFailure() const { return listingFailure_; }
 
+PosixFileSystem::HandleChain& PosixFileSystem::chainOfThisThread() {
+    const bool listing = listingThread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    return listing ? listingChain_ : sharedChain_;
+}
+
 bool PosixFileSystem::status(std::string_view path, struct stat& info) {
     const SplitPath split = splitPath(path);
-    const std::lock_guard lock(handlesLock_);
-    const int directory = handles_.open(split.directory);
+    HandleChain& chain = chainOfThisThread();
+    const std::lock_guard lock(chain.lock);
+    const int directory = chain.handles.open(split.directory);
     return directory != -1 && ::fstatat(directory, split.name.c_str(), &info, 0) == 0;
 }
 
 std::optional<Attributes> PosixFileSystem::attributes(const std::string& path) {
     const SplitPath split = splitPath(path);
-    const std::lock_guard lock(handlesLock_);
-    const int directory = handles_.open(split.directory);
+    HandleChain& chain = chainOfThisThread();
+    const std::lock_guard lock(chain.lock);
+    const int directory = chain.handles.open(split.directory);
     struct stat info {};
     if (directory == -1 || ::fstatat(directory, split.name.c_str(), &info, 0) != 0) return std::nullopt;
     Attributes bits = typeAttributes(info.st_mode);
@@ -205,8 +215,9 @@ xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::
     // is read outside the lock.
     int directory = AT_FDCWD;
     {
-        const std::lock_guard lock(handlesLock_);
-        const int shared = handles_.open(split.directory);
+        HandleChain& chain = chainOfThisThread();
+        const std::lock_guard lock(chain.lock);
+        const int shared = chain.handles.open(split.directory);
         if (shared == -1) return systemError(errno);
         if (shared != AT_FDCWD) directory = ::fcntl(shared, F_DUPFD_CLOEXEC, 0);
         if (directory == -1) return systemError(errno);

@@ -139,6 +139,10 @@ bool SearchEngine::isCandidate(const std::string& name) {
 
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
     ResultStream result(window_, directory + name);
+    if (takeCandidate_ != nullptr) {
+        (*takeCandidate_)(result.path());
+        return;
+    }
     // A workbook with several names (links to it) is examined under the
     // first one met.
     if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path())) {
@@ -146,10 +150,6 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
     }
     window_.setStatus(std::string(kExamining) + result.path());
     if (window_.BlnClosing) return;
-    if (takeCandidate_ != nullptr) {
-        (*takeCandidate_)(result.path());
-        return;
-    }
     // With every match, batches found before the end may have gone to the
     // window already; the rest follow the fault, if any.
     Examination examination = pool_ ? examineInPool(result.path(), result) : examineHere(result.path(), &result);

@@ -42,11 +42,12 @@ public:
     ~SearchEngine();
 
     void find();  // Find pressed: one whole search run
-    // The same run, with each candidate it would examine (under the first
-    // name the run meets it by) handed to `take` by its full path in place
-    // of the probe: the walk of an index, with the walk's faults told to the
-    // window as find() tells them. An engine of one job, so that nothing is
-    // read ahead for nothing.
+    // The same run, with each candidate it comes to handed to `take` by its
+    // full path in place of the examination: the walk of an index, with the
+    // walk's faults told to the window as find() tells them. Every name of a
+    // workbook met under several comes, as a search of part of the tree may
+    // meet it by any of them. An engine of one job, so that nothing is read
+    // ahead for nothing.
     void listCandidates(const std::function<void(const std::string& path)>& take);
     void stop();  // Stop pressed: sets the stop request
 

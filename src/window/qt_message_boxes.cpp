@@ -8,17 +8,6 @@
 namespace sorvanek::window {
 namespace {
 
-// The buttons speak the interface's language, as the system's own message
-// boxes do on a Chinese desktop, whatever translations Qt has at hand.
-QString captionOf(QMessageBox::StandardButton button) {
-    switch (button) {
-        case QMessageBox::Ok: return QStringLiteral("确定");
-        case QMessageBox::Yes: return QStringLiteral("是(&Y)");
-        case QMessageBox::No: return QStringLiteral("否(&N)");
-        default: return {};
-    }
-}
-
 QMessageBox::StandardButton standardButton(frontend::MessageAnswer answer) {
     switch (answer) {
         case frontend::MessageAnswer::Ok: return QMessageBox::Ok;
@@ -49,6 +38,17 @@ frontend::MessageAnswer messageAnswer(QMessageBox::StandardButton button) {
         default: return frontend::MessageAnswer::None;
     }
 }
+
+namespace {
+
+// The buttons speak the interface's language, as the system's own message
+// boxes do on a Chinese desktop, whatever translations Qt has at hand.
+QString captionOf(QMessageBox::StandardButton button) {
+    const std::string_view caption = frontend::buttonCaption(messageAnswer(button));
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+}  // namespace
 
 QMessageBox::StandardButton QtMessageBoxes::show(QWidget& parent, const MessageRequest& request) {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, &parent);

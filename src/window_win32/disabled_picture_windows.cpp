@@ -43,7 +43,8 @@ HICON disabledPicture(HICON picture) {
             for (std::size_t i = 0; i < pixels.size(); ++i) {
                 const std::uint32_t p = pixels[i];
                 const std::uint32_t opacity = alpha ? p >> 24 : ((mask[i] & 0xFFFFFF) != 0 ? 0 : 255);
-                const std::uint32_t grey = (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
+                const std::uint32_t red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+                const std::uint32_t grey = (red * 299 + green * 587 + blue * 114) / 1000;
                 // Lighter, as on a button face; premultiplied by the opacity.
                 const std::uint32_t light = (128 + grey / 2) * opacity / 255;
                 pixels[i] = (opacity << 24) | (light << 16) | (light << 8) | light;

@@ -9,8 +9,10 @@
 
 #include "frontend/window_layout.h"
 #include "search/match_summary.h"
+#include "window_win32/dialog_font_windows.h"
 #include "window_win32/directory_chain_windows.h"
 #include "window_win32/disabled_picture_windows.h"
+#include "window_win32/window_dpi_windows.h"
 #include "text/wide_text_windows.h"
 
 namespace sorvanek::window_win32 {
@@ -21,9 +23,18 @@ constexpr wchar_t kWindowClass[] = L"SorvanekMain";
 // window's background must show through them.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
-constexpr int kDirectoryIndent = 8;  // pixels at 96 dots per inch per level of the chain
+constexpr int kDirectoryIndent = 8;
+constexpr UINT kTaskbarMessage = WM_APP + 1;  // after a change of size: whether to show on the taskbar  // pixels at 96 dots per inch per level of the chain
 
 std::wstring wide(std::string_view utf8) { return text::wideFromUtf8(utf8); }
+
+// Under wine the window manager of the X desktop draws the frame, and some
+// offer to minimize a window whatever it asks for. Wine passes that on to a
+// window only when it has a minimize box; one without stays shown as far
+// as it knows, and cannot tell that it needs a taskbar entry to come back.
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+DWORD windowStyle() { return kWindowStyle | (underWine() ? WS_MINIMIZEBOX : 0); }
 
 std::string textOf(HWND control) {
     const int length = GetWindowTextLengthW(control);
@@ -31,30 +42,6 @@ std::string textOf(HWND control) {
     const int copied = GetWindowTextW(control, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(std::max(copied, 0)));
     return text::utf8FromWide(text);
-}
-
-// The functions of newer systems, where there are any: per-monitor dots per
-// inch came with Windows 10.
-template <class Function>
-Function userFunction(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-UINT systemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
-UINT windowDpi(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = userFunction<GetDpiForWindowFunction>("GetDpiForWindow");
-    if (getDpiForWindow != nullptr) {
-        const UINT dpi = getDpiForWindow(window);
-        if (dpi != 0) return dpi;
-    }
-    return systemDpi();
 }
 
 RECT frameFor(int clientWidth, int clientHeight, UINT dpi) {
@@ -67,61 +54,6 @@ RECT frameFor(int clientWidth, int clientHeight, UINT dpi) {
         AdjustWindowRectEx(&frame, kWindowStyle, TRUE, kWindowExStyle);
     }
     return frame;
-}
-
-bool showsChinese(HDC dc, HFONT font) {
-    const HGDIOBJ previous = SelectObject(dc, font);
-    bool covered = false;
-    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
-    if (size != 0) {
-        std::vector<unsigned char> storage(size);
-        auto* ranges = reinterpret_cast<GLYPHSET*>(storage.data());
-        if (GetFontUnicodeRanges(dc, ranges) != 0) {
-            for (DWORD i = 0; i < ranges->cRanges && !covered; ++i) {
-                const WCRANGE& range = ranges->ranges[i];
-                // 文, in every caption of the menu bar.
-                covered = range.wcLow <= 0x6587 && 0x6587 < range.wcLow + range.cGlyphs;
-            }
-        }
-    }
-    SelectObject(dc, previous);
-    return covered;
-}
-
-// The system's message font at `dpi`, or, where that shows no Chinese, a
-// font of the same size that does.
-HFONT dialogFont(UINT dpi) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    using ParametersForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-    static const auto parametersForDpi = userFunction<ParametersForDpi>("SystemParametersInfoForDpi");
-    LOGFONTW face{};
-    if (parametersForDpi != nullptr && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-        face = metrics.lfMessageFont;
-    } else if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        face = metrics.lfMessageFont;
-        face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi()));
-    } else {
-        face.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
-        face.lfCharSet = DEFAULT_CHARSET;
-    }
-    const HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontIndirectW(&face);
-    for (const wchar_t* fallback : {L"Microsoft YaHei", L"\u5B8B\u4F53"}) {
-        if (font != nullptr && showsChinese(dc, font)) break;
-        LOGFONTW other = face;
-        wcsncpy(other.lfFaceName, fallback, LF_FACESIZE - 1);
-        other.lfCharSet = GB2312_CHARSET;
-        const HFONT candidate = CreateFontIndirectW(&other);
-        if (candidate != nullptr && showsChinese(dc, candidate)) {
-            if (font != nullptr) DeleteObject(font);
-            font = candidate;
-            break;
-        }
-        if (candidate != nullptr) DeleteObject(candidate);
-    }
-    ReleaseDC(nullptr, dc);
-    return font;
 }
 
 HICON folderIcon(bool open) {
@@ -169,7 +101,7 @@ MainWindow::MainWindow(const frontend::SearchRunnerFactory& makeRunner, Shell& s
 
     owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     const std::wstring caption = wide(frontend::kWindowCaption);
-    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), windowStyle(), CW_USEDEFAULT,
                               CW_USEDEFAULT, 100, 100, owner_, nullptr, instance, this);
     dpi_ = windowDpi(window_);
     bigIcon_ = resourceIcon(L"WINDOW", GetSystemMetrics(SM_CXICON));
@@ -200,6 +132,7 @@ MainWindow::~MainWindow() {
         if (icon != nullptr) DestroyIcon(icon);
     }
     if (font_ != nullptr) DeleteObject(font_);
+    if (arrowFont_ != nullptr) DeleteObject(arrowFont_);
 }
 
 int MainWindow::scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
@@ -314,6 +247,18 @@ void MainWindow::applyFont() {
     }
     if (resultsTip_ != nullptr) SendMessageW(resultsTip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     if (previous != nullptr) DeleteObject(previous);
+    // "->" and "<-" are all punctuation, short and thin in a text face:
+    // larger and bold they read as the arrows they are.
+    const HFONT previousArrows = arrowFont_;
+    LOGFONTW arrows{};
+    GetObjectW(font_, sizeof arrows, &arrows);
+    arrows.lfHeight = MulDiv(arrows.lfHeight, 4, 3);
+    arrows.lfWeight = FW_BOLD;
+    arrowFont_ = CreateFontIndirectW(&arrows);
+    for (const int id : {kCmdAdd, kCmdClear}) {
+        SendMessageW(control(id), WM_SETFONT, reinterpret_cast<WPARAM>(arrowFont_ != nullptr ? arrowFont_ : font_), TRUE);
+    }
+    if (previousArrows != nullptr) DeleteObject(previousArrows);
 
     // The pictures above the captions, at the size the screen asks for.
     for (HIMAGELIST list : {findPictures_, disabledFindPictures_, stopPictures_}) {
@@ -352,6 +297,7 @@ void MainWindow::showButtonPicture(int id) {
     if (id == kCmdFind) list = IsWindowEnabled(control(kCmdFind)) ? findPictures_ : disabledFindPictures_;
     BUTTON_IMAGELIST images{list, {0, scaled(2), 0, 0}, BUTTON_IMAGELIST_ALIGN_TOP};
     SendMessageW(control(id), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+    InvalidateRect(control(id), nullptr, TRUE);  // the system paints a new picture at the next change only
 }
 
 void MainWindow::applyLayout() {
@@ -575,8 +521,7 @@ LRESULT CALLBACK MainWindow::resultsListProcedure(HWND list, UINT message, WPARA
     if (message == WM_LBUTTONDBLCLK) self->resultsDoubleClick_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     // The tip tells where the result under the pointer matched.
     if (message == WM_MOUSEMOVE) {
-        const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam));
-        self->resultsTipFollow(HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1);
+        self->resultsTipFollow(self->resultsRowAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
     }
     return DefSubclassProc(list, message, wParam, lParam);
 }
@@ -597,6 +542,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             } else {
                 DestroyWindow(window_);
             }
+            return 0;
+        case WM_SIZE:
+            // An owned window has no taskbar entry: it gets one while it is
+            // minimized, where nothing else would bring it back.
+            if (wParam == SIZE_MINIMIZED || wParam == SIZE_RESTORED) {
+                PostMessageW(window_, kTaskbarMessage, wParam == SIZE_MINIMIZED, 0);
+            }
+            return 0;
+        case kTaskbarMessage:
+            showOnTaskbar(wParam != 0 && IsIconic(window_));
             return 0;
         case WM_DESTROY:
             closed_ = true;
@@ -624,6 +579,35 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+void MainWindow::showOnTaskbar(bool shown) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    const DWORD wanted = shown ? style | WS_EX_APPWINDOW : style & ~static_cast<DWORD>(WS_EX_APPWINDOW);
+    if (wanted == style) return;
+    // The taskbar reads the style when a window is shown: a minimized
+    // window is shown again, minimized; a window that is back has its
+    // frame changed.
+    // Shown again, the window would come back where the window manager
+    // places a new one: it comes back where it was.
+    const bool again = shown && IsWindowVisible(window_) != FALSE;
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    if (again) {
+        GetWindowPlacement(window_, &place);
+        placeBeforeMinimized_ = place.rcNormalPosition;
+        ShowWindow(window_, SW_HIDE);
+    }
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, static_cast<LONG_PTR>(wanted));
+    if (again) {
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+        return;
+    }
+    UINT flags = SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!placeBeforeMinimized_) flags |= SWP_NOMOVE;
+    const RECT before = placeBeforeMinimized_.value_or(RECT{});
+    SetWindowPos(window_, nullptr, before.left, before.top, 0, 0, flags);
+    placeBeforeMinimized_.reset();
 }
 
 void MainWindow::command(int id, int code) {
@@ -678,13 +662,18 @@ void MainWindow::command(int id, int code) {
     }
 }
 
+int MainWindow::resultsRowAt(POINT point) const {
+    // The list names the nearest row for a point below the last one.
+    const HWND list = control(kList1);
+    const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)));
+    if (HIWORD(hit) != 0) return -1;
+    RECT place{};
+    if (SendMessageW(list, LB_GETITEMRECT, LOWORD(hit), reinterpret_cast<LPARAM>(&place)) == LB_ERR) return -1;
+    return PtInRect(&place, point) ? static_cast<int>(LOWORD(hit)) : -1;
+}
+
 void MainWindow::resultsListDoubleClicked() {
-    int row = -1;
-    if (resultsDoubleClick_) {
-        const auto hit = static_cast<DWORD>(SendMessageW(
-            control(kList1), LB_ITEMFROMPOINT, 0, MAKELPARAM(resultsDoubleClick_->x, resultsDoubleClick_->y)));
-        if (HIWORD(hit) == 0) row = LOWORD(hit);
-    }
+    const int row = resultsDoubleClick_ ? resultsRowAt(*resultsDoubleClick_) : -1;
     resultsDoubleClick_.reset();
     resultsListOpen(row);
 }

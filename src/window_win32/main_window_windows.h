@@ -65,6 +65,7 @@ private:
                                                  DWORD_PTR data);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
+    void showOnTaskbar(bool shown);
     void createControls();
     void createMenus();
     void applyLayout();
@@ -75,6 +76,8 @@ private:
     void openHighlightedDirectory();
     void drawDirectoryEntry(const DRAWITEMSTRUCT& item);
     void resultsListDoubleClicked();
+    // The result row at a point of the list's client area; -1 where none is.
+    int resultsRowAt(POINT point) const;
     void createResultsTip(HWND list);
     // Shows the tip of the result at `row` (-1: none) from now on.
     void resultsTipFollow(int row);
@@ -104,6 +107,7 @@ private:
     HWND owner_ = nullptr;   // never shown: an owned window has no taskbar button
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    HFONT arrowFont_ = nullptr;  // of "->" and "<-"
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     HIMAGELIST findPictures_ = nullptr;
@@ -115,6 +119,7 @@ private:
     bool closed_ = false;
     bool destroyAfterRun_ = false;
     std::optional<POINT> resultsDoubleClick_;
+    std::optional<RECT> placeBeforeMinimized_;
     std::vector<std::string> drives_;
     std::vector<std::string> directoryRows_;  // the chain from the root, then the subdirectories
     int directoryChainLength_ = 0;

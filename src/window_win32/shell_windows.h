@@ -18,7 +18,7 @@ public:
     virtual void documentOpen(HWND owner, const std::string& path) = 0;
 };
 
-// MessageBoxW and ShellExecuteW.
+// The window's own message boxes and ShellExecuteW.
 std::unique_ptr<Shell> makeSystemShell();
 
 }  // namespace sorvanek::window_win32

@@ -59,6 +59,13 @@ bool looksLikeText(std::span<const std::uint8_t> head) {
 
 }  // namespace
 
+Utf16Order utf16DeclarationOrder(std::span<const std::uint8_t> head) {
+    using namespace std::string_view_literals;
+    if (startsWith(head, "<\0?\0x\0m\0l\0"sv)) return Utf16Order::LittleEndian;
+    if (startsWith(head, "\0<\0?\0x\0m\0l"sv)) return Utf16Order::BigEndian;
+    return Utf16Order::None;
+}
+
 FileFormat detectFileFormat(std::span<const std::uint8_t> head) {
     if (head.empty()) return FileFormat::Empty;
     if (head.size() >= sizeof kCompoundSignature &&
@@ -66,6 +73,7 @@ FileFormat detectFileFormat(std::span<const std::uint8_t> head) {
         return FileFormat::CompoundFile;
     if (startsWithBiffBof(head)) return FileFormat::Biff;
     if (startsWith(head, "PK\x03\x04") || startsWith(head, "PK\x05\x06")) return FileFormat::Zip;
+    if (utf16DeclarationOrder(head) != Utf16Order::None) return FileFormat::Markup;
     if (!looksLikeText(head)) return FileFormat::Unknown;
     if (firstCharacter(head) == '<') return FileFormat::Markup;
     return FileFormat::Text;

@@ -26,6 +26,12 @@ inline constexpr std::size_t kFormatHeadSize = 4096;
 // kFormatHeadSize bytes, or the whole file when it is shorter).
 FileFormat detectFileFormat(std::span<const std::uint8_t> head);
 
+enum class Utf16Order : std::uint8_t { None, LittleEndian, BigEndian };
+
+// The byte order of an XML document in UTF-16 without a byte order mark,
+// told by the "<?xml" its declaration begins with; None for any other.
+Utf16Order utf16DeclarationOrder(std::span<const std::uint8_t> head);
+
 // What a file is, in a word for messages ("zip archive", "HTML", "XML",
 // "text", "empty file", "unknown format"), from its first bytes.
 std::string describeContent(std::span<const std::uint8_t> head);

@@ -16,6 +16,7 @@
 #include "xls/opendocument/ods_workbook.h"
 #include "xls/plain_text/text_workbook.h"
 #include "xls/spreadsheetml/xml2003_workbook.h"
+#include "xls/xlsb/xlsb_workbook.h"
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls {
@@ -32,6 +33,7 @@ std::optional<Error> readZipWorkbook(std::span<const std::uint8_t> file, CellSin
     if (opendocument::isOdsPackage(archive.value(), budget))
         return opendocument::readOdsWorkbook(archive.value(), budget, sink);
     if (ooxml::isXlsxPackage(archive.value(), budget)) return ooxml::readXlsxWorkbook(archive.value(), budget, sink);
+    if (xlsb::isXlsbPackage(archive.value(), budget)) return xlsb::readXlsbWorkbook(archive.value(), budget, sink);
     return makeError(ErrorKind::NotWorkbook, "zip archive");
 }
 

@@ -3,6 +3,10 @@
 // it writes of the workbooks is the same under every locale.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,34 @@ TEST(StatusLine, IsTheWindowsUnderAChineseLocaleAndEnglishOtherwise) {
     const Outcome english = runFind({"LANG=de_DE.UTF-8"}, arguments, true);
     EXPECT_NE(english.err.find("Examining file: " + kFixtures + "lo-biff8.xls"), std::string::npos) << english.err;
     EXPECT_EQ(english.status, 1);
+}
+
+// The system's own words for `error` under `locale`, in UTF-8, as the C
+// library's catalog on this machine has them (English where it has none).
+std::string systemReason(const char* locale, int error) {
+    setenv("LOCPATH", SORVANEK_TEST_LOCPATH, 1);
+    const locale_t chosen = newlocale(LC_ALL_MASK, locale, nullptr);
+    EXPECT_NE(chosen, locale_t{}) << locale;
+    if (chosen == locale_t{}) return {};
+    std::string reason = strerror_l(error, chosen);
+    freelocale(chosen);
+    return reason;
+}
+
+// Under a locale that sets the messages alone the character type stays C;
+// the system's reasons are still written in full, in UTF-8.
+TEST(SystemReason, IsWrittenInTheUsersLanguageInUtf8) {
+    const std::string missing = "/nonexistent directory of sorvanek";
+    for (const char* locale : {"zh_CN.UTF-8", "de_DE.UTF-8"}) {
+        const std::string reason = systemReason(locale, ENOENT);
+        const std::string language = std::string("LANG=") + locale;
+        const Outcome search = runFind({language}, {"number", missing});
+        EXPECT_EQ(search.err, "sorvanek-find: " + missing + ": " + reason + "\n") << locale;
+        EXPECT_EQ(search.status, 2) << locale;
+        const Outcome cells = runFind({language}, {"--cells", missing + "/book.xls"});
+        EXPECT_NE(cells.err.find(reason), std::string::npos) << cells.err;
+        EXPECT_EQ(cells.err.find('?'), std::string::npos) << cells.err;
+    }
 }
 
 // Only the messages follow the locale: a German one would write 3,14159 if

@@ -1,10 +1,16 @@
 // `sorvanek-find KEYWORD DIR...` through the built program: what it prints
 // where, in which order, and its exit statuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -275,6 +281,61 @@ TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
     EXPECT_LT(std::count(outcome.out.begin(), outcome.out.end(), '\n'), kLater + 1);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 130);
+}
+
+// The run cannot end by itself: stdout is a pipe that nobody reads, full,
+// and the program waits to write the next result. Ctrl-C ends it all the
+// same, with the interrupted status, rather than when someone reads again.
+TEST_F(FindCommand, CtrlCEndsTheProgramWhateverTheRunIsWaitingFor) {
+    ASSERT_EQ(mkdir((root + "/blocked").c_str(), 0700), 0);
+    const std::string match = fixtureBytes("lo-biff8.xls");
+    const std::string longName(200, 'w');
+    constexpr int kMatches = 1000;  // far more than a pipe holds
+    for (int i = 0; i < kMatches; ++i) write("blocked/" + longName + std::to_string(i) + ".xls", match);
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = SORVANEK_FIND;
+    std::string keyword = "number";
+    std::string walked = root + "/blocked";
+    char* const argv[] = {program.data(), keyword.data(), walked.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    // Once the pipe has stayed full for a while the program is waiting on
+    // it (each result is written at once).
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int available = 0;
+    int unchanged = 0;
+    while (unchanged < 20 && std::chrono::steady_clock::now() < patience) {
+        usleep(10'000);
+        int now = 0;
+        ioctl(out[0], FIONREAD, &now);
+        unchanged = now == available && now > 0 ? unchanged + 1 : 0;
+        available = now;
+    }
+    kill(child, SIGINT);
+    int status = 0;
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() < patience) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) usleep(10'000);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    close(out[0]);
+    EXPECT_EQ(ended, child) << "still running after the interrupt";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
 }
 
 // Every workbook matches at its first cell, so the walk never yields; the

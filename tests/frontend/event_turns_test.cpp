@@ -84,12 +84,19 @@ TEST(Heartbeat, MovesWhileRefreshedAndStopsWhenLeftAlone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(clock.now(), CoarseClock::kStopped);
-    const Ticks again = clock.refresh();  // and starts again
-    EXPECT_NE(again, CoarseClock::kStopped);
-    // The beat may already have moved on since the refresh.
-    const Ticks after = clock.now();
-    EXPECT_NE(after, CoarseClock::kStopped);
-    EXPECT_GE(after, again);
+    // And a refresh starts it again: the beat is seen to move on past the
+    // refresh. A stall longer than the idle limit may stop it once more
+    // before it is looked at; the refresh is then tried again.
+    bool beatsAgain = false;
+    const auto retriesEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!beatsAgain && std::chrono::steady_clock::now() < retriesEnd) {
+        const Ticks again = clock.refresh();
+        EXPECT_NE(again, CoarseClock::kStopped);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const Ticks after = clock.now();
+        beatsAgain = after != CoarseClock::kStopped && after > again;
+    }
+    EXPECT_TRUE(beatsAgain);
 }
 
 }  // namespace

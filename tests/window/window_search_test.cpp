@@ -18,10 +18,54 @@ const fs::path kFixtures = SORVANEK_FIXTURES;
 constexpr int kDirectories = 20;
 constexpr int kMatchesPerDirectory = 4;
 
+using sorvanek::search::Attributes;
+
+// The platform's file system, with a hook run on the engine's thread
+// whenever the scan starts listing a directory: a listing during which the
+// window keeps its turns, as on a slow share, so that what the user does then
+// lands between two scope entries however fast the machine is.
+class HookedFileSystem final : public sorvanek::search::FileSystem {
+public:
+    explicit HookedFileSystem(std::unique_ptr<FileSystem> files) : files_(std::move(files)) {}
+
+    std::function<void(const std::string&)> onListing;
+
+    std::string startListing(const std::string& directory, Attributes requested) override {
+        if (onListing) onListing(directory);
+        return files_->startListing(directory, requested);
+    }
+    std::string nextEntry() override { return files_->nextEntry(); }
+    std::optional<sorvanek::xls::Error> listingFailure() const override { return files_->listingFailure(); }
+    std::vector<sorvanek::search::ListedEntry> listEntries(const std::string& directory,
+                                                           Attributes requested) override {
+        return files_->listEntries(directory, requested);
+    }
+    std::optional<Attributes> attributes(const std::string& path) override { return files_->attributes(path); }
+    std::optional<Attributes> listedAttributes(const std::string& path) override {
+        return files_->listedAttributes(path);
+    }
+    std::optional<sorvanek::search::EntryIdentity> directoryIdentity(const std::string& path) override {
+        return files_->directoryIdentity(path);
+    }
+    std::optional<sorvanek::search::EntryIdentity> fileIdentity(const std::string& path) override {
+        return files_->fileIdentity(path);
+    }
+    bool isWithin(const std::string& path, const std::string& directory) const override {
+        return files_->isWithin(path, directory);
+    }
+    std::optional<std::uint64_t> fileSize(const std::string& path) override { return files_->fileSize(path); }
+    sorvanek::xls::Result<std::unique_ptr<sorvanek::search::FileContents>> loadFile(const std::string& path) override {
+        return files_->loadFile(path);
+    }
+
+private:
+    std::unique_ptr<FileSystem> files_;
+};
+
 // The window with the real engine behind Find and Stop.
 struct SearchingWindow {
     SearchingWindow()
-        : files(sorvanek::search::makePlatformFileSystem()),
+        : files(std::make_unique<HookedFileSystem>(sorvanek::search::makePlatformFileSystem())),
           window(std::make_unique<FrmMain>(sorvanek::frontend::engineRunnerFactory(*files), boxes, desktop)) {}
 
     template <class Control>
@@ -56,7 +100,7 @@ struct SearchingWindow {
 
     RecordingBoxes boxes;
     RecordingDesktop desktop;
-    std::unique_ptr<sorvanek::search::FileSystem> files;
+    std::unique_ptr<HookedFileSystem> files;
     std::unique_ptr<FrmMain> window;
 };
 
@@ -245,6 +289,14 @@ private slots:
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         guard.start(10000);
+        // The listing of the second directory waits, the window taking its
+        // turns, until the window has gone: the close comes between the
+        // first directory's probes and the second's.
+        const std::string second = narrow(root / "d01") + sorvanek::search::kPathSeparator;
+        w->files->onListing = [&](const std::string& directory) {
+            if (directory != second) return;
+            while (w->window->isVisible() && guard.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        };
         QTimer::singleShot(0, w->control<QToolButton>("CmdFind"), &QToolButton::click);
         QCOMPARE(QApplication::exec(), 0);
         asking.stop();
@@ -256,9 +308,8 @@ private slots:
         QVERIFY(w->control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
         // Nothing was examined once the window had closed, not even the rest
         // of the directory being listed.
-        QVERIFY(listedAtClose >= 1);
+        QCOMPARE(listedAtClose, kMatchesPerDirectory);
         QCOMPARE(w->results().size(), listedAtClose);
-        QVERIFY(w->results().size() < kDirectories * kMatchesPerDirectory);
     }
 
 private:

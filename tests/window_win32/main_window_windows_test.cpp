@@ -16,7 +16,9 @@
 #include "support/fixtures.h"
 #include "temp_tree.h"
 #include "text/wide_text_windows.h"
+#include "window_win32/dialog_font_windows.h"
 #include "window_win32/main_window_windows.h"
+#include "window_win32/shell_windows.h"
 
 namespace sorvanek::window_win32 {
 namespace {
@@ -207,7 +209,11 @@ TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     const HWND handle = window->handle();
     EXPECT_EQ(textOf(handle), "Sorvanek");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
-    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    // A minimize box under wine alone, where the X desktop's window
+    // manager may offer to minimize anyway (see below).
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, wine);
     EXPECT_NE(style & WS_SYSMENU, 0u);
     EXPECT_NE(GetWindow(handle, GW_OWNER), nullptr);  // an owned window has no taskbar button
     EXPECT_NE(SendMessageW(handle, WM_GETICON, ICON_BIG, 0), 0);
@@ -235,6 +241,33 @@ TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     EXPECT_EQ(listCount(control("List1")), 0);
     EXPECT_EQ(listCount(control("List2")), 0);
     EXPECT_EQ(textOf(control("txtKey")), "");
+}
+
+// An owned window has no taskbar entry; minimized, nothing else would
+// bring it back, so it has one until it is back where it was.
+TEST_F(MainWindowTest, AMinimizedWindowIsOnTheTaskbarUntilItIsBack) {
+    make();
+    const HWND handle = window->handle();
+    const auto onTaskbar = [handle] {
+        return (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    };
+    RECT before{};
+    GetWindowRect(handle, &before);
+    EXPECT_FALSE(onTaskbar());
+    SendMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    pump();
+    EXPECT_TRUE(IsIconic(handle));
+    EXPECT_TRUE(onTaskbar());
+    EXPECT_TRUE(IsWindowVisible(handle));
+    ShowWindow(handle, SW_RESTORE);
+    pump();
+    EXPECT_FALSE(IsIconic(handle));
+    EXPECT_FALSE(onTaskbar());
+    RECT after{};
+    GetWindowRect(handle, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInTheTabOrderAndWraps) {
@@ -392,6 +425,130 @@ TEST_F(MainWindowTest, PointingAtAResultTipsItsFirstMatch) {
     EXPECT_EQ(tipAt(0), "汇总!C7: 增值税 发票 & 收据");
     window->clearResultsClick();
     EXPECT_EQ(tipAt(0), "");
+}
+
+// What a message box of the system shell showed.
+struct ShownBox {
+    std::string title;
+    std::vector<std::string> captions;  // of IDOK, IDYES, IDNO, empty where there is none
+    int width = 0;                       // of the whole box
+    int titleNeeds = 0;                  // the title in bold, beside an icon and three buttons
+    int textLines = 0;
+    bool textWhole = false;              // no part of the text cut off
+};
+
+// Looks at each box that comes up on this thread, then presses its key.
+struct BoxWatch {
+    static inline std::vector<ShownBox> seen;
+    static inline std::deque<std::pair<WPARAM, wchar_t>> keys;
+    static inline HWND owner = nullptr;
+    static inline HWND last = nullptr;
+
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        const HWND box = GetActiveWindow();
+        if (box == nullptr || box == owner || box == last || !IsWindowVisible(box) || keys.empty()) return;
+        last = box;
+        ShownBox shown;
+        wchar_t title[256] = {};
+        GetWindowTextW(box, title, 256);
+        shown.title = text::utf8FromWide(title);
+        for (const int id : {IDOK, IDYES, IDNO}) {
+            const HWND button = GetDlgItem(box, id);
+            wchar_t caption[64] = {};
+            if (button != nullptr) GetWindowTextW(button, caption, 64);
+            shown.captions.push_back(text::utf8FromWide(caption));
+        }
+        RECT frame{};
+        GetWindowRect(box, &frame);
+        shown.width = frame.right - frame.left;
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        metrics.lfCaptionFont.lfWeight = FW_BOLD;
+        const HDC dc = GetDC(box);
+        const HFONT bold = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HGDIOBJ previous = SelectObject(dc, bold);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, title, static_cast<int>(wcslen(title)), &extent);
+        shown.titleNeeds = extent.cx + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE);
+        SelectObject(dc, previous);
+        DeleteObject(bold);
+        const HWND label = GetDlgItem(box, 0xFFFF);
+        wchar_t text[1024] = {};
+        GetWindowTextW(label, text, 1024);
+        previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        TEXTMETRICW font{};
+        GetTextMetricsW(dc, &font);
+        RECT place{};
+        GetClientRect(label, &place);
+        RECT needed = place;
+        DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        SelectObject(dc, previous);
+        ReleaseDC(box, dc);
+        shown.textLines = (needed.bottom - needed.top) / font.tmHeight;
+        shown.textWhole = needed.right <= place.right && needed.bottom <= place.bottom;
+        seen.push_back(shown);
+        const auto [key, character] = keys.front();
+        keys.pop_front();
+        const HWND focus = GetFocus();
+        PostMessageW(focus, WM_KEYDOWN, key, 1);
+        if (character != 0) PostMessageW(focus, WM_CHAR, character, 1);
+        PostMessageW(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    }
+};
+
+TEST_F(MainWindowTest, TheShellsBoxesShowTheWholeTitleAndPathInChinese) {
+    make();
+    const std::unique_ptr<Shell> system = makeSystemShell();
+    BoxWatch::owner = window->handle();
+    BoxWatch::keys = {{'N', L'n'}, {VK_RETURN, L'\r'}, {VK_ESCAPE, 0x1B}};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &BoxWatch::tick);
+    const std::string path = "C:\\账目\\2003-年度\\sorvanek-报表-一月 second-half.xls";
+    const Message question = frontend::openQuestion("Sorvanek", path);
+    EXPECT_EQ(system->messageBoxShow(window->handle(), question), MessageAnswer::No);
+    EXPECT_EQ(system->messageBoxShow(window->handle(), question), MessageAnswer::Yes);
+    EXPECT_EQ(system->messageBoxShow(window->handle(), frontend::aboutMessage("Sorvanek")), MessageAnswer::Ok);
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(BoxWatch::seen.size(), 3u);
+    for (const ShownBox& shown : BoxWatch::seen) {
+        EXPECT_GE(shown.width, shown.titleNeeds) << shown.title;
+        EXPECT_EQ(shown.textLines, 1) << shown.title;
+        EXPECT_TRUE(shown.textWhole) << shown.title;
+    }
+    EXPECT_EQ(BoxWatch::seen[0].title, "Sorvanek");
+    EXPECT_EQ(BoxWatch::seen[0].captions, (std::vector<std::string>{"", "是(&Y)", "否(&N)"}));
+    EXPECT_EQ(BoxWatch::seen[2].title, "Quenmora");
+    EXPECT_EQ(BoxWatch::seen[2].captions, (std::vector<std::string>{"确定", "", ""}));
+    EXPECT_TRUE(IsWindowEnabled(window->handle()));
+}
+
+std::wstring faceOf(HFONT font) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return face;
+}
+
+// A face that is not installed is never taken for one that shows the text:
+// the system would make it from a face of its choosing, which may show no
+// Latin either. Without one that shows it, the base font is kept.
+TEST(DialogFontTest, AMissingFaceLeavesTheBaseFont) {
+    const LOGFONTW base = messageFace(96);
+    const HFONT plain = CreateFontIndirectW(&base);
+    ASSERT_TRUE(fontCovers(plain, L"work main"));
+    const std::wstring baseFace = faceOf(plain);
+    DeleteObject(plain);
+    // A character no font has: nothing covers it, and the base is kept.
+    const HFONT kept = fontCovering(base, {L"Sorvanek No Such Face", L"Tahoma"}, L"w\U000F0000");
+    EXPECT_EQ(faceOf(kept), baseFace);
+    EXPECT_TRUE(fontCovers(kept, L"work main"));
+    DeleteObject(kept);
+    const HFONT window = dialogFont(96);
+    EXPECT_TRUE(fontCovers(window, L"work main"));
+    DeleteObject(window);
 }
 
 TEST_F(MainWindowTest, EditsTheScopeFromTheDirectoryList) {

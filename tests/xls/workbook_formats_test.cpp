@@ -128,12 +128,18 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         {"sheetjs-xlsx.xls", kModel},
         {"sheetjs-ods.xls", replaced(kModel, "[Hidden] (hidden)", "[Hidden]")},
         {"sheetjs-xlml.xls", kModel},
+        // The binary workbook: inline texts and short cell records, then the
+        // same with shared strings.
+        {"sheetjs-xlsb.xls", kModel},
+        {"sheetjs-xlsb-shared-strings.xls", kModel},
+        {"sheetjs-xlsb-very-hidden.xls", replaced(kModel, "[Hidden] (hidden)", "[Hidden] (very hidden)")},
         // Repeated rows and columns counted, the values among them handed on
         // once per place; the trailing million empty rows cost nothing.
         // Parts in UTF-16, either byte order, with a byte order mark or a
         // declaration alone.
         {"lo-xlsx-utf16-parts.xls", kLibreOffice},
         {"lo-ods-utf16-content.xls", kLibreOffice},
+        {"lo-xml2003-utf16-declared.xls", replaced(kLibreOffice, "[Hidden] (hidden)", "[Hidden]")},
         // A comment is no part of its cell's value.
         {"sheetjs-xlml-comment.xls", kModel},
         // A CR written as a reference stays one; written as it is, a line
@@ -222,6 +228,28 @@ TEST(WorkbookFormats, RepeatsStayWithinTheWorkbooksAllowance) {
     EXPECT_LT(cells, 2000u) << "of a million copies";
     EXPECT_TRUE(text.ends_with("[After] A1:A1\nA1=after\n[Hidden] (hidden) A1:A1\nA1=secret\n"));
     EXPECT_EQ(got.transcript.faults, "partly read: sheet 1: repeated cells past the reader's allowance handed on once\n");
+}
+
+// Each damaged copy of sheetjs-xlsb.xls loses what is broken only: a cell
+// record too short for its type, the records from a cut on.
+TEST(WorkbookFormats, BrokenBinaryRecordsCostOnlyThemselves) {
+    const struct {
+        const char* fixture;
+        std::string transcript;
+        std::string faults;
+    } cases[] = {
+        {"sheetjs-xlsb-short-cell.xls", replaced(kModel, "B1=你好，世界\n", ""),
+         "damaged: sheet 1 (xl/worksheets/sheet1.bin): 1 cell record too short for its type, the first at byte 118\n"},
+        {"sheetjs-xlsb-cut-record.xls",
+         withSheet(kModel, "[Numbers]", "[Numbers] A1:B2\nA1=42\nB1=-7\nA2=3.14159\nB2=1E+20\n"),
+         "damaged: sheet 2 (xl/worksheets/sheet2.bin): the record at byte 204 runs past the end of the part\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = read(c.fixture);
+        EXPECT_FALSE(got.error) << c.fixture << ": " << got.error->message();
+        EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
+        EXPECT_EQ(got.transcript.faults, c.faults) << c.fixture;
+    }
 }
 
 // Cut at two thirds: the central directory and the shared strings are gone;
@@ -425,13 +453,16 @@ TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
         "<Row><Cell ss:StyleID=\"s1\"/></Row>"
         "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Visible>SheetHidden</Visible>"
         "</WorksheetOptions></Worksheet>"
-        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell></Row></Table>"
+        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell>"
+        "<Cell ss:Index=\"16385\"><Data ss:Type=\"String\">right of XFD</Data></Cell></Row>"
+        "<Row ss:Index=\"1048577\"><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row></Table>"
         "</Worksheet></Workbook>";
     Transcript transcript;
     EXPECT_FALSE(readWorkbook({reinterpret_cast<const std::uint8_t*>(document.data()), document.size()}, transcript));
     EXPECT_EQ(transcript.text,
               "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
               "[Second] A1:A1\nA1=two\n");
+    EXPECT_EQ(transcript.faults, "partly read: sheet 2: cells past row 1,048,576 or column XFD left out\n");
 }
 
 TEST(WorkbookFormats, PasswordProtectedPackagesAreEncrypted) {

@@ -1,13 +1,13 @@
 #include "xls/biff/cell_decoder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <span>
 
 #include "xls/biff/biff_opcodes.h"
 #include "xls/biff/continued_record.h"
 #include "xls/biff/record_context.h"
+#include "xls/rk_number.h"
 
 namespace sorvanek::xls {
 
@@ -16,18 +16,6 @@ namespace {
 constexpr std::uint8_t kBiff2XfFromIxfe = 63;
 constexpr std::size_t kMulRkEntrySize = 6;  // XF index and RK value
 constexpr std::size_t kLastColumn = 0xFFFF;
-
-// RK: a number in 30 bits, either an integer or the high bits of a double,
-// possibly to be divided by 100.
-double rkValue(std::uint32_t rk) {
-    double value = 0;
-    if (rk & 0x02) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        value = std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
-    }
-    return (rk & 0x01) ? value / 100 : value;
-}
 
 bool isFormulaHolder(std::uint16_t code) {
     // Records that may stand between a FORMULA and its STRING result.

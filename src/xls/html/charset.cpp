@@ -7,6 +7,7 @@
 #include "text/utf16.h"
 #include "text/utf8.h"
 #include "xls/code_page.h"
+#include "xls/file_format.h"
 
 namespace sorvanek::xls::html {
 namespace {
@@ -69,6 +70,11 @@ std::optional<std::uint16_t> declaredCodePage(std::span<const std::uint8_t> docu
     if (startsWith(document, "\xEF\xBB\xBF")) return kUtf8CodePage;
     if (startsWith(document, "\xFF\xFE")) return kUtf16LeCodePage;
     if (startsWith(document, "\xFE\xFF")) return kUtf16BeCodePage;
+    switch (utf16DeclarationOrder(document)) {
+        case Utf16Order::LittleEndian: return kUtf16LeCodePage;
+        case Utf16Order::BigEndian: return kUtf16BeCodePage;
+        case Utf16Order::None: break;
+    }
     const auto head = document.first(std::min(document.size(), kDeclarationSearch));
     const std::string text = text::loweredAscii({reinterpret_cast<const char*>(head.data()), head.size()});
     // An XML declaration comes first or not at all.

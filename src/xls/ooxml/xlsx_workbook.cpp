@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "xls/number_format.h"
+#include "xls/ooxml/package_parts.h"
 #include "xls/ooxml/package_relationships.h"
 #include "xls/ooxml/xstring_escapes.h"
 #include "xls/sheet_passes.h"
@@ -285,12 +286,6 @@ std::optional<std::string> parseSheet(std::string_view doc, const WorkbookContex
     return std::nullopt;
 }
 
-struct SheetEntry {
-    std::string name;
-    Visibility visibility = Visibility::Visible;
-    std::string relationship;
-};
-
 struct WorkbookPart {
     bool date1904 = false;
     std::vector<SheetEntry> sheets;
@@ -338,22 +333,8 @@ std::optional<Error> readXlsxWorkbook(const zip::ZipArchive& archive, zip::Infla
 
     SharedStrings strings;
     std::vector<bool> dateStyles;
-    auto readPart = [&](std::string_view type, std::string_view fallback) -> std::optional<std::vector<std::uint8_t>> {
-        const std::optional<std::string> named = rels.targetOfType(type);
-        const std::string name = named.value_or(std::string(fallback));
-        const zip::ZipEntry* entry = archive.find(name);
-        if (entry == nullptr) {
-            // Named but gone, or maybe lost with the end of a cut archive.
-            if (named || archive.recovered())
-                sink.fault(makeError(ErrorKind::Damaged, name + ": the part is missing"));
-            return std::nullopt;
-        }
-        auto bytes = archive.read(*entry, budget);
-        if (!bytes) {
-            sink.fault(bytes.error());
-            return std::nullopt;
-        }
-        return std::move(bytes).value();
+    const auto readPart = [&](std::string_view type, std::string_view fallback) {
+        return readRelatedPart(archive, rels, type, fallback, budget, sink);
     };
     if (auto bytes = readPart("/sharedStrings", "xl/sharedStrings.xml")) {
         if (auto fault = readSharedStrings(asText(*bytes), strings))
@@ -367,36 +348,13 @@ std::optional<Error> readXlsxWorkbook(const zip::ZipArchive& archive, zip::Infla
     if (sink.beginWorkbook(info) == Flow::Stop) return std::nullopt;
 
     const WorkbookContext context{&strings, &dateStyles, workbook.date1904};
-    SheetTally tally;
-    for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
-        const SheetEntry& entry = workbook.sheets[i];
-        const Relationship* rel = rels.byId(entry.relationship);
-        // Chart, dialog and macro sheets are no worksheets; a sheet without
-        // a relationship is taken for one, as its part may still be there.
-        if (rel != nullptr && !rel->type.ends_with("/worksheet")) continue;
-        const std::string partName =
-            rel != nullptr ? rel->target : "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        const std::string where = "sheet " + std::to_string(i + 1) + " (" + partName + ")";
-        const zip::ZipEntry* part = archive.find(partName);
-        if (part == nullptr) {
-            sink.fault(makeError(ErrorKind::Damaged, where + ": the part is missing"));
-            tally.add(SheetPassOutcome::Unreadable);
-            continue;
-        }
-        auto bytes = archive.read(*part, budget);
-        if (!bytes) {
-            sink.fault(makeError(bytes.error().kind, where + ": " + bytes.error().context));
-            tally.add(SheetPassOutcome::Unreadable);
-            continue;
-        }
-        const std::string_view doc = asText(bytes.value());
-        const SheetInfo sheet{tally.reported(), entry.name, entry.visibility};
-        const SheetPassOutcome outcome = readSheetInTwoPasses(
-            sheet, where, [&](CellVisitor& visitor) { return parseSheet(doc, context, visitor); }, sink);
-        if (outcome == SheetPassOutcome::Stopped) return std::nullopt;
-        tally.add(outcome);
-    }
-    return tally.verdict();
+    return readWorksheetParts(archive, rels, workbook.sheets, ".xml", budget, sink,
+                              [&](const SheetInfo& sheet, const std::string& where, std::span<const std::uint8_t> part) {
+                                  const std::string_view doc(reinterpret_cast<const char*>(part.data()), part.size());
+                                  return readSheetInTwoPasses(
+                                      sheet, where,
+                                      [&](CellVisitor& visitor) { return parseSheet(doc, context, visitor); }, sink);
+                              });
 }
 
 }  // namespace sorvanek::xls::ooxml

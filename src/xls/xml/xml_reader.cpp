@@ -6,6 +6,7 @@
 
 #include "text/utf16.h"
 #include "text/utf8.h"
+#include "xls/file_format.h"
 
 namespace sorvanek::xls::xml {
 namespace {
@@ -144,10 +145,11 @@ std::optional<std::string> utf16DocumentAsUtf8(std::string_view doc) {
         start = 2;
     } else if (at(0) == 0xFE && at(1) == 0xFF) {
         start = 2;
-    } else if (doc.starts_with(std::string_view("<\0?\0", 4))) {
-        littleEndian = true;
-    } else if (!doc.starts_with(std::string_view("\0<\0?", 4))) {
-        return std::nullopt;
+    } else {
+        const Utf16Order order =
+            utf16DeclarationOrder({reinterpret_cast<const std::uint8_t*>(doc.data()), doc.size()});
+        if (order == Utf16Order::None) return std::nullopt;
+        littleEndian = order == Utf16Order::LittleEndian;
     }
     const std::size_t units = (doc.size() - start) / 2;
     std::u16string wide;

@@ -99,7 +99,7 @@ private:
 // U+FFFD.
 void appendDecodedXmlText(std::string_view raw, std::string& out);
 
-// A document in UTF-16 (told by its byte order mark, or by the "<?" that a
+// A document in UTF-16 (told by its byte order mark, or by the "<?xml" that a
 // declaration begins with) as UTF-8; nothing for any other. For callers that
 // keep offsets into a document; XmlReader converts by itself.
 std::optional<std::string> utf16DocumentAsUtf8(std::string_view document);

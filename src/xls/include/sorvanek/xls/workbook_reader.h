@@ -72,4 +72,10 @@ public:
 [[nodiscard]] std::optional<Error> readWorkbook(std::span<const std::uint8_t> file, CellSink& sink,
                                                 std::string_view fileName = {});
 
+// About what reading the workbook holds in memory at its height, the file's
+// own bytes included, told from its structure without reading it: for a zip
+// archive the file and the parts that are inflated at once, as far as their
+// stated sizes can be true; for the other formats the file's size.
+std::uint64_t readingFootprint(std::span<const std::uint8_t> file);
+
 }  // namespace sorvanek::xls

@@ -1,0 +1,100 @@
+// What --index and --from refuse, and how: a clear error and exit status 2,
+// and nothing written over a file that is no index.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "index/index_engines.h"
+#include "support/fixtures.h"
+
+namespace sorvanek::testing {
+namespace {
+
+class Refusals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory.makeDirectory("tree"));
+        ASSERT_TRUE(directory.write("tree/top.xls", fixtureBytes("lo-biff8.xls")));
+    }
+    const TempDirectory directory;
+};
+
+TEST_F(Refusals, AFileThatIsNoIndexIsNamedAndLeftAsItWas) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(directory.path("other.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE accounts(name TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string otherBytes = fileBytes(directory.path("other.db"));
+    ASSERT_TRUE(directory.write("corrupt.db", "SQLite format 3" + std::string(4000, '\x5a')));
+    ASSERT_TRUE(directory.write("text.db", "a list of names\n"));
+
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"other.db", "not an index of sorvanek-find: a database of another kind"},
+                          Case{"corrupt.db", "not an index of sorvanek-find"},
+                          Case{"text.db", "not an index of sorvanek-find"}}) {
+        const std::string before = fileBytes(directory.path(c.file));
+        for (const char* form : {"--index", "--from"}) {
+            Lines arguments = {form, directory.path(c.file)};
+            if (std::string(form) == "--from") arguments.push_back("number");
+            arguments.push_back(directory.path("tree"));
+            const WatchedOutcome outcome = runFind(arguments);
+            EXPECT_EQ(outcome.status, 2) << c.file << " " << form;
+            EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(fileBytes(directory.path(c.file)), before) << c.file << " written by " << form;
+        }
+    }
+    EXPECT_EQ(fileBytes(directory.path("other.db")), otherBytes);
+}
+
+TEST_F(Refusals, AMissingIndexIsNamedAndNotMade) {
+    const std::string missing = directory.path("missing.db");
+    const WatchedOutcome outcome = runFind({"--from", missing, "number", directory.path("tree")});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "sorvanek-find: " + missing + ": cannot open the index: " + missing + ": No such file\n");
+    EXPECT_NE(::access(missing.c_str(), F_OK), 0);
+}
+
+TEST_F(Refusals, AServerThatCannotBeReachedIsNamedWithoutItsPassword) {
+    const WatchedOutcome outcome =
+        runFind({"--from", "postgresql://reader:secret@/index?host=" + directory.path("no-server"), "number",
+                 directory.path("tree")});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("cannot open the index"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("secret"), std::string::npos) << outcome.err;
+}
+
+TEST_F(Refusals, ADirectoryTheIndexDoesNotCoverIsAnErrorTheOthersAreAnswered) {
+    const std::string index = directory.path("index.db");
+    ASSERT_TRUE(directory.makeDirectory("elsewhere"));
+    ASSERT_EQ(runFind({"--index", index, directory.path("tree")}).status, 0);
+    const WatchedOutcome outcome = runFind({"--from", index, "number", directory.path("elsewhere"), directory.path("tree")});
+    EXPECT_EQ(outcome.out, directory.path("tree/top.xls") + "\n");
+    EXPECT_EQ(outcome.err, "sorvanek-find: " + directory.path("elsewhere") + ": not in the index " + index + "\n");
+    EXPECT_EQ(outcome.status, 2);
+
+    // A directory inside one indexed is covered by it: indexing it alone is refused.
+    ASSERT_TRUE(directory.makeDirectory("tree/inner"));
+    const WatchedOutcome inner = runFind({"--index", index, directory.path("tree/inner")});
+    EXPECT_EQ(inner.status, 2);
+    EXPECT_NE(inner.err.find("inside the indexed directory"), std::string::npos) << inner.err;
+}
+
+TEST_F(Refusals, AKeywordOfAHundredThousandCharactersIsLookedForAsTheSearchDoes) {
+    const std::string index = directory.path("index.db");
+    ASSERT_EQ(runFind({"--index", index, directory.path("tree")}).status, 0);
+    for (const std::string& keyword : {std::string(100000, 'n'), std::string(33333, 'x') + "号码" + std::string(33333, 'y')}) {
+        const WatchedOutcome live = runFind({"-r", keyword, directory.path("tree")});
+        const WatchedOutcome answered = runFind({"--from", index, "-r", keyword, directory.path("tree")});
+        EXPECT_EQ(answered.out, live.out);
+        EXPECT_EQ(answered.err, live.err);
+        EXPECT_EQ(answered.status, live.status);
+    }
+}
+
+}  // namespace
+}  // namespace sorvanek::testing
