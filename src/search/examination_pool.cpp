@@ -44,6 +44,10 @@ struct ExaminationPool::Job {
     std::size_t foundWeight = 0;  // of the matches in `found`, with every match
     bool streamed = false;         // the scan has handed some of its matches to the window
     bool onlyWhenAwaited = false;  // cut short for want of room: probed again only for the scan
+    // Its worker waits here to be admitted: woken alone when its turn may
+    // have come, as waking every waiting worker for each load admitted
+    // would have them all fight over the lock for one place.
+    std::condition_variable admission;
 };
 
 // A worker's probe hands its batches to the job it probes.
@@ -73,6 +77,10 @@ ExaminationPool::~ExaminationPool() {
     work_.notify_all();
     room_.notify_all();
     roomForLoad_.notify_all();
+    {
+        const std::lock_guard lock(mutex_);
+        wakeAllToAdmit();
+    }
     forecast_.join();
     for (std::thread& worker : workers_) worker.join();
 }
@@ -86,6 +94,7 @@ void ExaminationPool::dropAhead() {
         dropMatches(*job);
     }
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+    wakeAllToAdmit();
     ahead_.clear();
     toStart_.clear();
     takenBeforeForeseen_.clear();
@@ -152,7 +161,19 @@ void ExaminationPool::letGo(std::size_t weight) {
         roomAhead = true;
     }
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+    wakeFirstToAdmit();
     if (roomAhead) work_.notify_all();
+}
+
+// Called with the lock held: room goes to the first in line only.
+void ExaminationPool::wakeFirstToAdmit() {
+    if (!toAdmit_.empty()) toAdmit_.front()->admission.notify_one();
+}
+
+// Called with the lock held, when any job in line may have been dropped or
+// become the one the scan waits for.
+void ExaminationPool::wakeAllToAdmit() {
+    for (Job* job : toAdmit_) job->admission.notify_one();
 }
 
 // Called with the lock held: the scan waits for a workbook that is to be
@@ -161,6 +182,7 @@ void ExaminationPool::letGo(std::size_t weight) {
 void ExaminationPool::wakeForAwaited() {
     work_.notify_one();
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+    wakeAllToAdmit();
 }
 
 // On the worker's thread, from inside its probe. The scan takes the batches
@@ -228,6 +250,7 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
         ahead_[i]->state = Job::State::Dropped;
         dropMatches(*ahead_[i]);
     }
+    if (at > 0) wakeAllToAdmit();
     std::shared_ptr<Job> job = ahead_[at];
     ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
     // Its place further back is passed over once it has started.
@@ -249,7 +272,10 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
     if (job->state == Job::State::Queued) wakeForAwaited();
-    if (job->state == Job::State::Running && waitingForRoom_ > 0) roomForLoad_.notify_all();
+    if (job->state == Job::State::Running) {
+        if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+        job->admission.notify_one();
+    }
     for (;;) {
         if (!job->batches.empty()) {
             std::deque<std::vector<CellMatch>> batches = std::move(job->batches);
@@ -341,15 +367,11 @@ void ExaminationPool::workerLoop() {
             const auto awaitedUnstarted = [&] {
                 return awaited_ && awaited_ != job && awaited_->state == Job::State::Queued;
             };
-            if (!admitted()) {
-                ++waitingForRoom_;
-                roomForLoad_.wait(lock, [&] { return admitted() || awaitedUnstarted(); });
-                --waitingForRoom_;
-            }
+            if (!admitted()) job->admission.wait(lock, [&] { return admitted() || awaitedUnstarted(); });
             const bool givesWay = !admitted();
             const bool wasFirst = toAdmit_.front() == job.get();
             toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
-            if (wasFirst && waitingForRoom_ > 0) roomForLoad_.notify_all();
+            if (wasFirst) wakeFirstToAdmit();
             if (shuttingDown_) return;
             if (job->state != Job::State::Running) {  // dropped meanwhile
                 dropped = true;
@@ -384,6 +406,7 @@ void ExaminationPool::workerLoop() {
             weight = held;
             toAdmit_.push_front(job.get());
             if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+            wakeAllToAdmit();
             if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
             lock.unlock();
             contents.reset();

@@ -90,6 +90,8 @@ private:
     void dropMatches(Job& job);
     void letGo(std::size_t weight);
     void wakeForAwaited();
+    void wakeFirstToAdmit();
+    void wakeAllToAdmit();
     std::shared_ptr<Job> take(const std::string& path);
     std::shared_ptr<Job> nextToStart();
     void requeueStale();
@@ -126,7 +128,7 @@ private:
     std::size_t bytesInFlight_ = 0;  // of the loads admitted and the batches held, not yet let go
     bool overflowed_ = false;        // a probe ahead found no room for a batch: none starts ahead for now
     std::size_t waitingForRoom_ = 0;
-    std::deque<const Job*> toAdmit_;  // started and not yet admitted, in the order they were started
+    std::deque<Job*> toAdmit_;  // started and not yet admitted, in the order they were started
 
     std::thread forecast_;
     std::vector<std::thread> workers_;
