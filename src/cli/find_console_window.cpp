@@ -32,9 +32,7 @@ ConsoleWindow::ConsoleWindow(const FindOptions& options, std::vector<std::string
       quiet_(options.noMessages),
       style_{options.json, options.null, stdoutIsTerminal()},
       scope_(std::move(scope)),
-      statusOnTerminal_(stderrIsTerminal()) {
-    BlnCanClose = true;
-}
+      statusOnTerminal_(stderrIsTerminal()) {}
 
 std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const {
     if (position >= scope_.size()) return std::nullopt;
@@ -78,7 +76,7 @@ void ConsoleWindow::writeRecord() {
         // Nobody reads the results any more: stop rather than search on.
         const int error = errno;
         outputFailed_ = true;
-        BlnStop = true;
+        stop_ = true;
         writeToStderr(std::string("sorvanek-find: cannot write the results: ") + std::strerror(error) + "\n");
     }
 }
@@ -91,22 +89,23 @@ void ConsoleWindow::reportFault(const search::SearchFault& fault) {
     sayProblem(fault.path, fault.reason);
 }
 
-void ConsoleWindow::setStatus(const std::string& text) {
+void ConsoleWindow::examining(const std::string& path) {
     const std::lock_guard lock(output_);
     if (!statusOnTerminal_) return;
-    if (text.empty()) {
-        eraseStatus();
-        return;
-    }
-    writeToStderr(eraseLine() + fitToColumns(spokenWindowText(text), stderrColumns() - 1));
+    writeToStderr(eraseLine() + fitToColumns(spokenExamining(path), stderrColumns() - 1));
     statusShown_ = true;
 }
 
-void ConsoleWindow::showNotice(const std::string& text) {
+void ConsoleWindow::refused(search::Refusal reason) {
     const std::lock_guard lock(output_);
     eraseStatus();
     refused_ = true;
-    writeToStderr(spokenWindowText(text) + "\n");
+    writeToStderr(spokenRefusal(reason) + "\n");
+}
+
+void ConsoleWindow::runEnded() {
+    const std::lock_guard lock(output_);
+    eraseStatus();
 }
 
 void ConsoleWindow::leaveAtOnce() {

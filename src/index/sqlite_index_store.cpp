@@ -6,20 +6,25 @@
 
 #include <array>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "index/index_schema.h"
+#include "index/packed_cells.h"
 #include "index/sqlite_statement.h"
 
 namespace sorvanek::index {
 
 namespace {
 
-// The tables. A text that repeats is stored once (`texts`), with its folded
-// form where that differs; the trigram index over the folded forms finds
-// the texts that may hold a keyword of three characters or more.
+// The tables. A text that repeats is stored once (`texts`, found again by a
+// digest of it), with its folded form where that differs; the trigram index
+// over the folded forms finds the texts that may hold a keyword of three
+// characters or more. A workbook's cells are one packed value
+// (packed_cells.h), and `postings` says which workbooks hold a text.
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE sorvanek_index(format INTEGER NOT NULL);
 CREATE TABLE roots(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);
@@ -30,15 +35,24 @@ CREATE TABLE workbooks(
   outcome INTEGER NOT NULL, reason TEXT NOT NULL, partial INTEGER NOT NULL);
 CREATE INDEX workbooks_by_root ON workbooks(root, walk);
 CREATE TABLE sheets(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
-CREATE TABLE texts(id INTEGER PRIMARY KEY, text TEXT NOT NULL UNIQUE, folded TEXT);
+CREATE TABLE texts(id INTEGER PRIMARY KEY, digest INTEGER NOT NULL, text TEXT NOT NULL, folded TEXT);
+CREATE INDEX texts_by_digest ON texts(digest);
 CREATE VIRTUAL TABLE text_trigrams USING fts5(folded, content='', tokenize='trigram case_sensitive 1', detail=none);
-CREATE TABLE cells(
-  workbook INTEGER NOT NULL, place INTEGER NOT NULL, sheet INTEGER NOT NULL,
-  row INTEGER NOT NULL, col INTEGER NOT NULL, text INTEGER NOT NULL,
-  PRIMARY KEY(workbook, place)) WITHOUT ROWID;
-CREATE INDEX cells_by_text ON cells(text);
+CREATE TABLE cells(workbook INTEGER PRIMARY KEY, packed BLOB NOT NULL);
+CREATE TABLE postings(text INTEGER NOT NULL, workbook INTEGER NOT NULL, PRIMARY KEY(text, workbook)) WITHOUT ROWID;
 CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason TEXT NOT NULL);
 )sql";
+
+// FNV-1a: where a text is looked for again, not for safety; texts of one
+// digest are told apart by their bytes.
+std::int64_t digestOf(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return static_cast<std::int64_t>(hash);
+}
 
 // Every trigram of `folded` (at least three characters), each a quoted
 // token, all of them required: the index keeps no positions, so this finds
@@ -89,6 +103,7 @@ public:
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         textIds_.clear();
         sheetIds_.clear();
+        sheetNames_.clear();
     }
 
     IndexStatus beginRead() override { return execute("BEGIN", "begin"); }
@@ -198,21 +213,27 @@ public:
         if (IndexStatus failure = done(add, added, "adding a workbook")) return failure;
         const std::int64_t id = sqlite3_last_insert_rowid(db_);
 
-        SqliteStatement& cell = statement(Query::AddCell, "INSERT INTO cells VALUES(?, ?, ?, ?, ?, ?)");
-        for (std::size_t place = 0; place < record.cells.size(); ++place) {
-            const CellRecord& c = record.cells[place];
-            std::int64_t sheet = 0;
-            std::int64_t text = 0;
-            if (IndexStatus failure = sheetId(c.sheet, sheet)) return failure;
-            if (IndexStatus failure = textId(c.text, c.folded, text)) return failure;
-            cell.bind(1, id);
-            cell.bind(2, static_cast<std::int64_t>(place));
-            cell.bind(3, sheet);
-            cell.bind(4, c.row);
-            cell.bind(5, c.col);
-            cell.bind(6, text);
-            const int code = cell.step();
-            if (IndexStatus failure = done(cell, code, "adding a cell")) return failure;
+        packer_.clear();
+        distinct_.clear();
+        for (const CellRecord& c : record.cells) {
+            PackedCell cell{0, c.row, c.col, 0};
+            if (IndexStatus failure = sheetId(c.sheet, cell.sheet)) return failure;
+            if (IndexStatus failure = textId(c.text, c.folded, cell.text)) return failure;
+            packer_.add(cell);
+            distinct_.insert(cell.text);
+        }
+        if (record.cells.empty()) return std::nullopt;
+        SqliteStatement& cells = statement(Query::AddCells, "INSERT INTO cells VALUES(?, ?)");
+        cells.bind(1, id);
+        cells.bindBlob(2, packer_.bytes());
+        const int code = cells.step();
+        if (IndexStatus failure = done(cells, code, "adding cells")) return failure;
+        SqliteStatement& posting = statement(Query::AddPosting, "INSERT OR IGNORE INTO postings VALUES(?, ?)");
+        for (const std::int64_t text : distinct_) {
+            posting.bind(1, text);
+            posting.bind(2, id);
+            const int posted = posting.step();
+            if (IndexStatus failure = done(posting, posted, "adding a posting")) return failure;
         }
         return std::nullopt;
     }
@@ -241,11 +262,10 @@ public:
         return execute(
             "CREATE TEMP TABLE IF NOT EXISTS unused(id INTEGER PRIMARY KEY);"
             "DELETE FROM temp.unused;"
-            "INSERT INTO temp.unused SELECT id FROM texts WHERE NOT EXISTS (SELECT 1 FROM cells WHERE cells.text = texts.id);"
+            "INSERT INTO temp.unused SELECT id FROM texts WHERE NOT EXISTS (SELECT 1 FROM postings WHERE postings.text = texts.id);"
             "INSERT INTO text_trigrams(text_trigrams, rowid, folded) "
             "  SELECT 'delete', t.id, coalesce(t.folded, t.text) FROM texts t JOIN temp.unused u ON u.id = t.id;"
             "DELETE FROM texts WHERE id IN (SELECT id FROM temp.unused);"
-            "DELETE FROM sheets WHERE NOT EXISTS (SELECT 1 FROM cells WHERE cells.sheet = sheets.id);"
             "DELETE FROM temp.unused;",
             "dropping unused texts");
     }
@@ -316,22 +336,36 @@ public:
             const int code = add.step();
             if (IndexStatus failure = done(add, code, "listing the texts")) return failure;
         }
+        std::unordered_map<std::int64_t, std::string> texts;
+        SqliteStatement& wantedTexts =
+            statement(Query::WantedTexts, "SELECT t.id, t.text FROM temp.wanted w JOIN texts t ON t.id = w.id");
+        int code;
+        while ((code = wantedTexts.step()) == SQLITE_ROW) texts.emplace(wantedTexts.integer(0), std::string(wantedTexts.text(1)));
+        if (IndexStatus failure = done(wantedTexts, code, "reading the texts")) return failure;
         SqliteStatement& s = statement(Query::Wanted,
-                                       "SELECT c.workbook, c.place, s.name, c.row, c.col, t.text FROM temp.wanted w "
-                                       "JOIN cells c ON c.text = w.id JOIN texts t ON t.id = w.id "
-                                       "JOIN sheets s ON s.id = c.sheet");
-        return visitCells(s, visit);
+                                       "SELECT c.workbook, c.packed FROM cells c WHERE c.workbook IN "
+                                       "(SELECT DISTINCT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id)");
+        return visitWorkbooks(s, false, [&](std::int64_t id, std::string& text) {
+            const auto found = texts.find(id);
+            if (found == texts.end()) return false;
+            text = found->second;
+            return true;
+        }, visit);
     }
 
     IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
-        SqliteStatement& s = firstOnly ? statement(Query::FirstCells,
-                                                   "SELECT c.workbook, c.place, s.name, c.row, c.col, t.text FROM cells c "
-                                                   "JOIN texts t ON t.id = c.text JOIN sheets s ON s.id = c.sheet "
-                                                   "WHERE c.place = 0")
-                                       : statement(Query::AllCells,
-                                                   "SELECT c.workbook, c.place, s.name, c.row, c.col, t.text FROM cells c "
-                                                   "JOIN texts t ON t.id = c.text JOIN sheets s ON s.id = c.sheet");
-        return visitCells(s, visit);
+        SqliteStatement& s = statement(Query::AllCells, "SELECT workbook, packed FROM cells");
+        SqliteStatement& lookup = statement(Query::TextById, "SELECT text FROM texts WHERE id = ?");
+        IndexStatus failure;
+        IndexStatus status = visitWorkbooks(s, firstOnly, [&](std::int64_t id, std::string& text) {
+            lookup.bind(1, id);
+            const int code = lookup.step();
+            const bool found = code == SQLITE_ROW;
+            if (found) text.assign(lookup.text(0));
+            if (IndexStatus step = done(lookup, code, "reading a text"); step && !failure) failure = step;
+            return found;
+        }, visit);
+        return status ? status : failure;
     }
 
     IndexStatus check() {
@@ -374,9 +408,9 @@ public:
 
 private:
     enum class Query : std::uint8_t {
-        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, Place,
-        FindWorkbook, AddWorkbook, AddCell, FindSheet, AddSheet, FindText, AddText, AddTrigrams, Of, Faults,
-        AllTexts, Trigrams, Want, Wanted, FirstCells, AllCells, Count
+        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, CellsOf,
+        DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, FindSheet, AddSheet, FindText, AddText,
+        AddTrigrams, Of, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted, AllCells, TextById, SheetNames, Count
     };
 
     // Prepared once and kept; a statement that does not prepare stays
@@ -404,20 +438,62 @@ private:
         return count;
     }
 
-    IndexStatus visitCells(SqliteStatement& s, const CellVisitor& visit) {
-        CellRecord cell;
+    // Every cell of the workbooks `s` lists (workbook, packed) whose text
+    // `textOf` gives (false: a cell not asked for), or each one's first.
+    IndexStatus visitWorkbooks(SqliteStatement& s, bool firstOnly,
+                               const std::function<bool(std::int64_t, std::string&)>& textOf, const CellVisitor& visit) {
+        if (sheetNames_.empty()) {
+            if (IndexStatus failure = loadSheetNames()) return failure;
+        }
+        CellRecord record;
+        bool damaged = false;
         int code;
         while ((code = s.step()) == SQLITE_ROW) {
-            cell.sheet.assign(s.text(2));
-            cell.row = static_cast<std::uint32_t>(s.integer(3));
-            cell.col = static_cast<std::uint32_t>(s.integer(4));
-            cell.text.assign(s.text(5));
-            visit(s.integer(0), s.integer(1), cell);
+            const std::int64_t workbook = s.integer(0);
+            damaged = !unpackCells(s.bytes(1), [&](std::int64_t place, const PackedCell& cell) {
+                if (!textOf(cell.text, record.text)) return !firstOnly;
+                const auto sheet = sheetNames_.find(cell.sheet);
+                record.sheet = sheet == sheetNames_.end() ? std::string() : sheet->second;
+                record.row = cell.row;
+                record.col = cell.col;
+                visit(workbook, place, record);
+                return !firstOnly;
+            }) || damaged;
         }
-        return done(s, code, "reading the cells");
+        IndexStatus status = done(s, code, "reading the cells");
+        if (!status && damaged) status = IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
+        return status;
     }
 
+    IndexStatus loadSheetNames() {
+        SqliteStatement& s = statement(Query::SheetNames, "SELECT id, name FROM sheets");
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) sheetNames_.emplace(s.integer(0), std::string(s.text(1)));
+        return done(s, code, "reading the sheet names");
+    }
+
+    // The workbook's postings go by the texts its cells hold.
     IndexStatus dropCells(std::int64_t workbook) {
+        SqliteStatement& read = statement(Query::CellsOf, "SELECT packed FROM cells WHERE workbook = ?");
+        read.bind(1, workbook);
+        const int found = read.step();
+        distinct_.clear();
+        bool damaged = false;
+        if (found == SQLITE_ROW) {
+            damaged = !unpackCells(read.bytes(0), [&](std::int64_t, const PackedCell& cell) {
+                distinct_.insert(cell.text);
+                return true;
+            });
+        }
+        if (IndexStatus failure = done(read, found, "reading cells")) return failure;
+        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
+        SqliteStatement& posting = statement(Query::DropPosting, "DELETE FROM postings WHERE text = ? AND workbook = ?");
+        for (const std::int64_t text : distinct_) {
+            posting.bind(1, text);
+            posting.bind(2, workbook);
+            const int code = posting.step();
+            if (IndexStatus failure = done(posting, code, "removing a posting")) return failure;
+        }
         SqliteStatement& s = statement(Query::DropCells, "DELETE FROM cells WHERE workbook = ?");
         s.bind(1, workbook);
         const int code = s.step();
@@ -429,9 +505,19 @@ private:
             id = known->second;
             return std::nullopt;
         }
-        if (IndexStatus failure = intern(Query::FindSheet, "SELECT id FROM sheets WHERE name = ?", Query::AddSheet,
-                                         "INSERT INTO sheets(name) VALUES(?)", name, nullptr, id)) {
-            return failure;
+        SqliteStatement& find = statement(Query::FindSheet, "SELECT id FROM sheets WHERE name = ?");
+        find.bindText(1, name);
+        const int found = find.step();
+        if (found == SQLITE_ROW) {
+            id = find.integer(0);
+            find.reset();
+        } else {
+            if (IndexStatus failure = done(find, found, "finding a sheet name")) return failure;
+            SqliteStatement& add = statement(Query::AddSheet, "INSERT INTO sheets(name) VALUES(?)");
+            add.bindText(1, name);
+            const int code = add.step();
+            id = sqlite3_last_insert_rowid(db_);
+            if (IndexStatus failure = done(add, code, "adding a sheet name")) return failure;
         }
         sheetIds_.emplace(name, id);
         return std::nullopt;
@@ -442,18 +528,35 @@ private:
             id = known->second;
             return std::nullopt;
         }
-        const std::string* differing = folded == text ? nullptr : &folded;
-        bool added = false;
-        if (IndexStatus failure = intern(Query::FindText, "SELECT id FROM texts WHERE text = ?", Query::AddText,
-                                         "INSERT INTO texts(text, folded) VALUES(?, ?)", text, differing, id, &added)) {
-            return failure;
+        const std::int64_t digest = digestOf(text);
+        SqliteStatement& find = statement(Query::FindText, "SELECT id, text FROM texts WHERE digest = ?");
+        find.bind(1, digest);
+        int code;
+        id = 0;
+        while ((code = find.step()) == SQLITE_ROW) {
+            if (find.text(1) == text) {
+                id = find.integer(0);
+                break;
+            }
         }
-        if (added) {
+        if (IndexStatus failure = done(find, code, "finding a text")) return failure;
+        if (id == 0) {
+            SqliteStatement& add = statement(Query::AddText, "INSERT INTO texts(digest, text, folded) VALUES(?, ?, ?)");
+            add.bind(1, digest);
+            add.bindText(2, text);
+            if (folded == text) {
+                add.bindNull(3);
+            } else {
+                add.bindText(3, folded);
+            }
+            const int added = add.step();
+            id = sqlite3_last_insert_rowid(db_);
+            if (IndexStatus failure = done(add, added, "adding a text")) return failure;
             SqliteStatement& s = statement(Query::AddTrigrams, "INSERT INTO text_trigrams(rowid, folded) VALUES(?, ?)");
             s.bind(1, id);
             s.bindText(2, folded);
-            const int code = s.step();
-            if (IndexStatus failure = done(s, code, "indexing a text")) return failure;
+            const int indexed = s.step();
+            if (IndexStatus failure = done(s, indexed, "indexing a text")) return failure;
         }
         // Bounded: the run's texts are remembered until there are very
         // many, then looked up in the file again.
@@ -462,36 +565,15 @@ private:
         return std::nullopt;
     }
 
-    IndexStatus intern(Query findQuery, std::string_view findSql, Query addQuery, std::string_view addSql,
-                       const std::string& value, const std::string* second, std::int64_t& id, bool* added = nullptr) {
-        SqliteStatement& find = statement(findQuery, findSql);
-        find.bindText(1, value);
-        const int found = find.step();
-        if (found == SQLITE_ROW) {
-            id = find.integer(0);
-            find.reset();
-            return std::nullopt;
-        }
-        if (IndexStatus failure = done(find, found, "finding a text")) return failure;
-        SqliteStatement& add = statement(addQuery, addSql);
-        add.bindText(1, value);
-        if (second != nullptr) {
-            add.bindText(2, *second);
-        } else if (addQuery == Query::AddText) {
-            add.bindNull(2);
-        }
-        const int code = add.step();
-        id = sqlite3_last_insert_rowid(db_);
-        if (added != nullptr) *added = true;
-        return done(add, code, "adding a text");
-    }
-
-    static constexpr std::size_t kRememberedTexts = std::size_t{1} << 20;
+    static constexpr std::size_t kRememberedTexts = std::size_t{1} << 21;
 
     sqlite3* db_;
     std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;
     std::unordered_map<std::string, std::int64_t> textIds_;
     std::unordered_map<std::string, std::int64_t> sheetIds_;
+    std::unordered_map<std::int64_t, std::string> sheetNames_;  // of a query
+    CellPacker packer_;
+    std::unordered_set<std::int64_t> distinct_;
 };
 
 }  // namespace
@@ -523,6 +605,8 @@ IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_pt
         if (IndexStatus failure = store->execute("PRAGMA journal_mode=WAL", "setting the journal")) return failure;
     }
     if (IndexStatus failure = store->execute("PRAGMA synchronous=NORMAL", "setting the journal")) return failure;
+    // The b-trees that an update run writes all over stay in memory.
+    if (IndexStatus failure = store->execute("PRAGMA cache_size=-262144", "setting the cache")) return failure;
     out = std::move(store);
     return std::nullopt;
 }

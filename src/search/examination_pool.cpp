@@ -100,11 +100,11 @@ void ExaminationPool::dropAhead() {
     takenBeforeForeseen_.clear();
 }
 
-void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchWindow& window) {
+void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs) {
     {
         const std::lock_guard lock(mutex_);
         dropAhead();
-        follow(window);
+        follow(inputs);
         root_ = root;
         recursive_ = recursive;
         rootPending_ = true;
@@ -223,11 +223,11 @@ bool ExaminationPool::handOn(const std::shared_ptr<Job>& job, std::vector<CellMa
 }
 
 // Called with the lock held.
-void ExaminationPool::follow(const SearchWindow& window) {
-    if (window.nameFilter() != nameFilter_) nameFilter_ = window.nameFilter();
-    if (window.keyword() == keyword_ && window.wantsEveryMatch() == everyMatch_) return;
-    keyword_ = window.keyword();
-    everyMatch_ = window.wantsEveryMatch();
+void ExaminationPool::follow(const SearchInputs& inputs) {
+    if (inputs.nameFilter() != nameFilter_) nameFilter_ = inputs.nameFilter();
+    if (inputs.keyword() == keyword_ && inputs.wantsEveryMatch() == everyMatch_) return;
+    keyword_ = inputs.keyword();
+    everyMatch_ = inputs.wantsEveryMatch();
     inputsRevision_.fetch_add(1, std::memory_order_release);
     requeueStale();
     work_.notify_all();
@@ -258,16 +258,17 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     return job;
 }
 
-Examination ExaminationPool::examination(const std::string& path, SearchWindow& window, MatchOutlet& outlet) {
+Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns,
+                                         MatchOutlet& outlet) {
     std::unique_lock lock(mutex_);
-    follow(window);
+    follow(inputs);
     const bool aheadWasFull = ahead_.size() >= kMostAhead;
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
     // The wish for every match counts as it stands when the examination
     // begins, as a probe takes it once at its start; the keyword as it
     // stands when the finding is taken, as a probe reads it at every cell.
-    awaitedEveryMatch_ = window.wantsEveryMatch();
+    awaitedEveryMatch_ = inputs.wantsEveryMatch();
     // Only whoever can act is woken: a wake-up for every candidate would keep
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
@@ -289,7 +290,7 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
             continue;
         }
         if (job->state == Job::State::Answered) {
-            if (job->streamed || job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
+            if (job->streamed || job->madeWith(inputs.keyword(), awaitedEveryMatch_)) break;
             // Found with a keyword edited since: examined again.
             job->state = Job::State::Queued;
             dropMatches(*job);
@@ -299,9 +300,9 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
         const auto arrived = [&] { return job->state == Job::State::Answered || !job->batches.empty(); };
         if (answered_.wait_for(lock, kTurn, arrived)) continue;
         lock.unlock();
-        window.yield();
+        turns.yield();
         lock.lock();
-        follow(window);
+        follow(inputs);
     }
     awaited_.reset();
     letGo(job->foundWeight);
@@ -423,7 +424,8 @@ void ExaminationPool::workerLoop() {
         }
 
         JobOutlet outlet(*this, job);
-        Examination found = examineWorkbook(job->path, *contents, window, matcher, everyMatch, &outlet, batchBytes_);
+        Examination found =
+            examineWorkbook(job->path, *contents, window, window, matcher, everyMatch, &outlet, batchBytes_);
         if (*contents) (*contents).value().reset();
 
         lock.lock();

@@ -14,7 +14,8 @@
 
 #include "search/file_system.h"
 #include "search/match_outlet.h"
-#include "search/search_window.h"
+#include "search/run_control.h"
+#include "search/search_inputs.h"
 #include "search/workbook_examination.h"
 
 namespace sorvanek::search {
@@ -66,7 +67,7 @@ public:
     // before is dropped, and the forecast starts there. The workers take
     // the window's inputs as they stand now, so that nothing is probed ahead
     // with a keyword left from before and then probed again.
-    void beginRoot(const std::string& root, bool recursive, const SearchWindow& window);
+    void beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs);
     // The scan of the root has ended, completed or stopped: what is still
     // ahead is dropped. Loads and probes under way end in the background.
     void endRoot();
@@ -78,14 +79,15 @@ public:
     // to `outlet` (on the scan's thread) as the probe hands them on, and the
     // finding keeps those after the last batch; once a batch has gone out,
     // the workbook's examination is not begun again for an edited keyword.
-    Examination examination(const std::string& path, SearchWindow& window, MatchOutlet& outlet);
+    Examination examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns,
+                            MatchOutlet& outlet);
 
 private:
     struct Job;
 
     class JobOutlet;
 
-    void follow(const SearchWindow& window);
+    void follow(const SearchInputs& inputs);
     bool handOn(const std::shared_ptr<Job>& job, std::vector<CellMatch>& batch);
     void dropMatches(Job& job);
     void letGo(std::size_t weight);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search_window.h"
+#include "search/search_events.h"
 
 namespace sorvanek::search {
 

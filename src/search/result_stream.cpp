@@ -8,9 +8,9 @@ bool ResultStream::take(std::vector<CellMatch>& batch) {
     if (batch.empty()) return true;
     if (!begun_) {
         begun_ = true;
-        window_.appendResult(SearchResult{path_, std::move(batch)});
+        events_.appendResult(SearchResult{path_, std::move(batch)});
     } else {
-        window_.appendMatches(batch);
+        events_.appendMatches(batch);
     }
     batch.clear();
     return true;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "search/match_outlet.h"
-#include "search/search_window.h"
+#include "search/search_events.h"
 
 namespace sorvanek::search {
 
@@ -14,13 +14,13 @@ namespace sorvanek::search {
 // its end and nothing holds them all.
 class ResultStream final : public MatchOutlet {
 public:
-    ResultStream(SearchWindow& window, std::string path) : window_(window), path_(std::move(path)) {}
+    ResultStream(SearchEvents& events, std::string path) : events_(events), path_(std::move(path)) {}
 
     bool take(std::vector<CellMatch>& batch) override;
     const std::string& path() const { return path_; }
 
 private:
-    SearchWindow& window_;
+    SearchEvents& events_;
     std::string path_;
     bool begun_ = false;
 };

@@ -19,8 +19,8 @@ std::string_view fileNameOf(std::string_view path) {
 }  // namespace
 
 Examination examineWorkbook(const std::string& path, const xls::Result<std::unique_ptr<FileContents>>& contents,
-                            SearchWindow& window, CellMatcher& matcher, bool everyMatch, MatchOutlet* outlet,
-                            std::size_t batchBytes) {
+                            const KeywordSource& keyword, ProbeTurns& turns, CellMatcher& matcher, bool everyMatch,
+                            MatchOutlet* outlet, std::size_t batchBytes) {
     Examination examination;
     if (!contents) {
         // The loader also tells a file that is no workbook by its first
@@ -30,8 +30,8 @@ Examination examineWorkbook(const std::string& path, const xls::Result<std::uniq
                                         contents.error().message()};
         return examination;
     }
-    ProbeReport report =
-        probeWorkbook(contents.value()->bytes(), window, matcher, everyMatch, fileNameOf(path), outlet, batchBytes);
+    ProbeReport report = probeWorkbook(contents.value()->bytes(), keyword, turns, matcher, everyMatch,
+                                       fileNameOf(path), outlet, batchBytes);
     examination.matches = std::move(report.matches);
     examination.handedOn = report.handedOn;
     examination.cutShort = report.cutShort;

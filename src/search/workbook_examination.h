@@ -8,8 +8,10 @@
 
 #include "search/cell_matcher.h"
 #include "search/file_system.h"
+#include "search/keyword_source.h"
 #include "search/match_outlet.h"
-#include "search/search_window.h"
+#include "search/run_control.h"
+#include "search/search_events.h"
 #include "sorvanek/xls/error.h"
 
 namespace sorvanek::search {
@@ -25,12 +27,13 @@ struct Examination {
 };
 
 // Probes the loaded candidate at `path` (the load's outcome as it came) for
-// the keyword of `window`, and says what could not be searched: a file that
-// could not be loaded, a workbook that could not be read, or one read only in
-// part where the faults may have hidden a match. With every match, the
-// matches go to `outlet` in batches as the probe finds them (probeWorkbook).
+// the window's keyword, giving the window its turns, and says what could
+// not be searched: a file that could not be loaded, a workbook that could
+// not be read, or one read only in part where the faults may have hidden a
+// match. With every match, the matches go to `outlet` in batches as the
+// probe finds them (probeWorkbook).
 Examination examineWorkbook(const std::string& path, const xls::Result<std::unique_ptr<FileContents>>& contents,
-                            SearchWindow& window, CellMatcher& matcher, bool everyMatch,
+                            const KeywordSource& keyword, ProbeTurns& turns, CellMatcher& matcher, bool everyMatch,
                             MatchOutlet* outlet = nullptr, std::size_t batchBytes = kMatchBatchBytes);
 
 }  // namespace sorvanek::search

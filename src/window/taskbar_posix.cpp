@@ -147,8 +147,10 @@ QMargins frameExtents(QWidget& window) {
     for (int tries = 0; tries < 40; ++tries) {
         const std::vector<std::uint32_t> margins = cardinals(connection, id, extents);
         if (margins.size() == 4) {
-            return {static_cast<int>(margins[0]), static_cast<int>(margins[2]), static_cast<int>(margins[1]),
-                    static_cast<int>(margins[3])};
+            // In the screen's pixels; Qt places the window in its own.
+            const qreal ratio = window.devicePixelRatioF();
+            const auto scaled = [ratio](std::uint32_t pixels) { return qRound(static_cast<qreal>(pixels) / ratio); };
+            return {scaled(margins[0]), scaled(margins[2]), scaled(margins[1]), scaled(margins[3])};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "search/window_texts.h"
+#include "frontend/window_texts.h"
 #include "support/fixtures.h"
 #include "support/watched_run_posix.h"
 
@@ -30,8 +30,8 @@ Outcome runFind(const Strings& variables, const Strings& arguments, bool onTermi
                                          {{}, static_cast<unsigned short>(onTerminal ? 200 : 0), environment});
 }
 
-const std::string kNoCriteria(sorvanek::search::kNoCriteria);
-const std::string kNoScope(sorvanek::search::kNoScope);
+const std::string kNoCriteria(sorvanek::frontend::kNoCriteria);
+const std::string kNoScope(sorvanek::frontend::kNoScope);
 // The fixtures' directory, searched flat; it ends with "/".
 const std::string kFixtures = sorvanek::testing::fixturePath("");
 
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatusLine, IsTheWindowsUnderAChineseLocaleAndEnglishOtherwise) {
     const Strings arguments = {"no such text anywhere", kFixtures};
     const Outcome chinese = runFind({"LANG=zh_CN.UTF-8"}, arguments, true);
-    EXPECT_NE(chinese.err.find(std::string(sorvanek::search::kExamining) + kFixtures + "lo-biff8.xls"),
+    EXPECT_NE(chinese.err.find(std::string(sorvanek::frontend::kExamining) + kFixtures + "lo-biff8.xls"),
               std::string::npos)
         << chinese.err;
     EXPECT_EQ(chinese.status, 1);

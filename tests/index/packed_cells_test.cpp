@@ -1,0 +1,62 @@
+// A workbook's packed cells: what goes in comes out, and a damaged value
+// (which a file can hold) ends the reading with a refusal, never a read
+// past its end.
+#include "index/packed_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sorvanek::index {
+namespace {
+
+std::vector<PackedCell> unpacked(const std::string& bytes, bool& whole) {
+    std::vector<PackedCell> cells;
+    whole = unpackCells(bytes, [&](std::int64_t place, const PackedCell& cell) {
+        EXPECT_EQ(place, static_cast<std::int64_t>(cells.size()));
+        cells.push_back(cell);
+        return true;
+    });
+    return cells;
+}
+
+TEST(PackedCells, ComeBackAsTheyWentInWhateverTheirRowsAndIds) {
+    const std::vector<PackedCell> cells = {
+        {1, 0, 0, 1}, {1, 0, 1, 300}, {1, 65535, 16383, 5000000}, {2, 3, 0, 1}, {2, 0, 2, INT64_MAX}, {7, 4294967295u, 4294967295u, 0},
+    };
+    CellPacker packer;
+    for (const PackedCell& cell : cells) packer.add(cell);
+    bool whole = false;
+    const std::vector<PackedCell> back = unpacked(packer.bytes(), whole);
+    EXPECT_TRUE(whole);
+    ASSERT_EQ(back.size(), cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(back[i].sheet, cells[i].sheet);
+        EXPECT_EQ(back[i].row, cells[i].row);
+        EXPECT_EQ(back[i].col, cells[i].col);
+        EXPECT_EQ(back[i].text, cells[i].text);
+    }
+}
+
+TEST(PackedCells, ADamagedValueIsRefusedAfterTheCellsBeforeIt) {
+    CellPacker packer;
+    packer.add({1, 2, 3, 4});
+    const std::string good = packer.bytes();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"EndsWithinACell", good + std::string("\x01\x02", 2)},
+                          Case{"EndsWithinANumber", good + std::string("\x01\x02\x03\x80", 4)},
+                          Case{"NumberLongerThanTenBytes", good + std::string(11, '\x80')},
+                          Case{"RowBeforeTheFirst", good + std::string("\x01\x7f\x00\x01", 4)}}) {
+        bool whole = true;
+        const std::vector<PackedCell> back = unpacked(c.bytes, whole);
+        EXPECT_FALSE(whole) << c.name;
+        EXPECT_EQ(back.size(), 1u) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace sorvanek::index
