@@ -5,10 +5,12 @@
 #   bench/hostile_compare.sh BASE
 #
 # BASE is the commit to compare with (the one before a change to the reader). Both trees are built RelWithDebInfo
-# (this one in build/bench, BASE in a worktree of its own under BENCH_OUT), bench/make_hostile_files.py writes the
-# files once, and each command runs under /usr/bin/time, one file at a time, the two builds one after the other:
-# `--cells FILE` for the files whose cost lies in reading, a search for a keyword found nowhere in a directory of
-# that file alone for those whose cost lies in the probe's walk over the used range. A run that takes longer than
+# (this one in build/bench, BASE exported with git archive under BENCH_OUT), bench/make_hostile_files.py and
+# bench/make_hostile_formats.py write the files once, and each command runs under /usr/bin/time, one file at a time,
+# the two builds one after the other: `--cells FILE` for the files whose cost lies in reading, a search for a keyword
+# found nowhere in a directory of that file alone for those whose cost lies in the probe's walk over the used range
+# or whose cells are too long to print,
+# and for each directory pool-N a search of it with one worker and with eight. A run that takes longer than
 # BENCH_TIMEOUT seconds (default 120) is stopped and shown as such. The table goes to stdout and to
 # BENCH_OUT/table.md (default build/bench-hostile).
 set -euo pipefail
@@ -27,15 +29,15 @@ build_tree() {  # SOURCE BUILD
 }
 
 build_tree . build/bench
-if [ ! -d "$out/base-src" ]; then
-  git worktree add --detach "$out/base-src" "$base" >/dev/null 2>&1
-else
-  git -C "$out/base-src" checkout --quiet --detach "$base"
-fi
+# BASE's files as they were, exported afresh (no checkout of this repository is touched).
+rm -rf "$out/base-src"
+mkdir -p "$out/base-src"
+git archive "$base" | tar -x -C "$out/base-src"
 build_tree "$out/base-src" "$out/base-build"
 
 files="$out/files"
 /usr/bin/python3 bench/make_hostile_files.py "$files"
+/usr/bin/python3 bench/make_hostile_formats.py "$files"
 
 # One run: seconds and peak resident megabytes, or "stopped".
 measure() {  # PROGRAM ARGS...
@@ -58,11 +60,19 @@ table="$out/table.md"
 {
   echo "| file | bytes | command | before: s | before: peak MB | after: s | after: peak MB |"
   echo "|---|---:|---|---:|---:|---:|---:|"
-  for path in $(ls "$files"/*.xls | sort -V); do
+  for path in $(ls -d "$files"/*.xls "$files"/pool-* | sort -V); do
     name=$(basename "$path")
-    bytes=$(stat -c %s "$path")
+    bytes=$(du -sb "$path" | cut -f1)
     case "$name" in
-      far-corner-*)
+      pool-*)
+        for jobs_n in 1 8; do
+          command=(-j "$jobs_n" -- "no such text" "$path")
+          before=$(measure "$out/base-build/app/sorvanek-find" "${command[@]}")
+          after=$(measure build/bench/app/sorvanek-find "${command[@]}")
+          echo "| $name | $bytes | search -j $jobs_n | $before | $after |"
+        done
+        continue ;;
+      far-corner-* | shared-reverse-* | text-line-*)
         dir="$out/dirs/${name%.xls}"
         mkdir -p "$dir"
         cp "$path" "$dir/$name"

@@ -24,30 +24,26 @@
 namespace {
 
 using sorvanek::search::CellMatcher;
-using sorvanek::search::SearchWindow;
+using sorvanek::search::KeywordSource;
+using sorvanek::search::RunControl;
 namespace xls = sorvanek::xls;
 
-// A window that only answers the probe's questions: the keyword, and yield.
-class BenchWindow : public SearchWindow {
+// A window that only answers the probe's questions: the keyword, and yield
+// (the console's takes the stop request).
+class BenchWindow : public KeywordSource, public RunControl {
 public:
     explicit BenchWindow(std::string keyword) : keyword_(std::move(keyword)) {}
     std::uint64_t yields = 0;
 
     const std::string& keyword() const override { return keyword_; }
-    const std::string& nameFilter() const override { return empty_; }
-    bool recursive() const override { return false; }
-    std::size_t scopeCount() const override { return 0; }
-    std::optional<std::string> scopeEntry(std::size_t) const override { return std::nullopt; }
-    void clearResults() override {}
-    void appendResult(const sorvanek::search::SearchResult&) override {}
-    void setStatus(const std::string&) override {}
-    void showNotice(const std::string&) override {}
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
+    void setStopRequest(bool requested) override { stop_ = requested; }
+    bool stopRequested() override { return stop_; }
+    void setCanClose(bool) override {}
+    bool closing() const override { return false; }
 
 private:
     std::string keyword_;
-    std::string empty_;
+    bool stop_ = false;
 };
 
 class NullYieldWindow final : public BenchWindow {
@@ -59,7 +55,9 @@ public:
 class ConsoleYieldWindow final : public BenchWindow {
 public:
     using BenchWindow::BenchWindow;
-    void yield() override { sorvanek::app::consoleYield(*this); }
+    void yield() override {
+        if (sorvanek::app::interruptPressed()) setStopRequest(true);
+    }
 };
 
 class CountingYieldWindow final : public BenchWindow {
@@ -123,7 +121,7 @@ Figures measure(const std::vector<Workbook>& workbooks, const std::string& keywo
         static_cast<void>(xls::readWorkbook(workbook.bytes, sink));
         figures.cells += sink.cells;
         CountingYieldWindow counting(keyword);
-        sorvanek::search::probeWorkbook(workbook.bytes, counting, matcher);
+        sorvanek::search::probeWorkbook(workbook.bytes, counting, counting, matcher);
         figures.yields += counting.yields;
     }
     figures.reader = medianMilliseconds(workbooks, [](const Workbook& workbook) {
@@ -131,11 +129,12 @@ Figures measure(const std::vector<Workbook>& workbooks, const std::string& keywo
         static_cast<void>(xls::readWorkbook(workbook.bytes, sink));
     });
     NullYieldWindow nullWindow(keyword);
-    figures.nullYield = medianMilliseconds(
-        workbooks, [&](const Workbook& workbook) { sorvanek::search::probeWorkbook(workbook.bytes, nullWindow, matcher); });
+    figures.nullYield = medianMilliseconds(workbooks, [&](const Workbook& workbook) {
+        sorvanek::search::probeWorkbook(workbook.bytes, nullWindow, nullWindow, matcher);
+    });
     ConsoleYieldWindow consoleWindow(keyword);
     figures.consoleYield = medianMilliseconds(workbooks, [&](const Workbook& workbook) {
-        sorvanek::search::probeWorkbook(workbook.bytes, consoleWindow, matcher);
+        sorvanek::search::probeWorkbook(workbook.bytes, consoleWindow, consoleWindow, matcher);
     });
     return figures;
 }

@@ -31,9 +31,10 @@ export HOME=$(realpath "$out/home")
 
 # Ours: the configuration that sorvanek-find writes.
 "$finder" --recoll-config "$out/ours" "$corpus"
-# recoll's own: its default handlers, limited to the same files, with the same flush size.
+# recoll's own: its default handlers, given the same files, with the same flush size.
 mkdir -p "$out/own"
-printf 'topdirs = "%s"\nindexedmimetypes = application/vnd.ms-excel\nnoaspell = 1\nidxflushmb = 200\n' "$corpus" >"$out/own/recoll.conf"
+printf 'topdirs = "%s"\nindexedmimetypes = application/vnd.ms-excel\nnoaspell = 1\nidxflushmb = 10\nskippedNames =\nskippedPaths =\n' \
+  "$corpus" >"$out/own/recoll.conf"
 
 seconds() { awk '/Elapsed/ { n = split($NF, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s }' "$1"; }
 handlers=${BENCH_HANDLERS:-ours own}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "find_messages.h"
 #include "find_records.h"
 #include "find_terminal.h"
-#include "sorvanek/xls/workbook_file.h"
+#include "search/file_system.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::app {
@@ -100,25 +101,30 @@ std::string_view fileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Prints one workbook's cells; false when it could not be read whole.
-bool printCells(Output& out, const std::string& path, bool showPath, const RecordStyle& style, bool quiet) {
-    const xls::Result<xls::FileBytes> file = xls::loadWorkbookFile(path);
+enum class CellsRead : std::uint8_t { Whole, NotWhole, Unopenable };
+
+// Prints one workbook's cells, and says how far it could be read. Read
+// through the file system the search reads through, so that a path of any
+// length opens.
+CellsRead printCells(search::FileSystem& files, Output& out, const std::string& path, bool showPath,
+                     const RecordStyle& style, bool quiet) {
+    const xls::Result<std::unique_ptr<search::FileContents>> file = files.loadFile(path);
     if (!file) {
         if (!quiet) {
             out.flush();
             sayProblem(path, file.error().message());
         }
-        return false;
+        return file.error().kind == xls::ErrorKind::CannotOpen ? CellsRead::Unopenable : CellsRead::NotWhole;
     }
     CellPrinter printer(out, path, showPath, style);
-    const std::optional<xls::Error> error = xls::readWorkbook(file.value().bytes(), printer, fileNameOf(path));
+    const std::optional<xls::Error> error = xls::readWorkbook(file.value()->bytes(), printer, fileNameOf(path));
     // What was printed of this file comes before what is said of it.
     if (!quiet && (error || !printer.faults().empty())) {
         out.flush();
         for (const std::string& line : printer.faults().lines()) sayProblem(path, line);
         if (error) sayProblem(path, error->message());
     }
-    return !error && printer.faults().empty();
+    return !error && printer.faults().empty() ? CellsRead::Whole : CellsRead::NotWhole;
 }
 
 }  // namespace
@@ -128,13 +134,18 @@ int runCellsCommand(const FindOptions& options) {
     const bool showPath = options.withFilename || options.operands.size() > 1;
     const RecordStyle style{options.json, options.null, stdoutIsTerminal()};
     bool allRead = true;
+    bool unopenable = false;  // a file that cannot be opened fails the run, as in the search
+    const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     for (const std::string& path : options.operands) {
-        if (!printCells(out, path, showPath, style, options.noMessages)) allRead = false;
+        const CellsRead read = printCells(*files, out, path, showPath, style, options.noMessages);
+        if (read != CellsRead::Whole) allRead = false;
+        if (read == CellsRead::Unopenable) unopenable = true;
     }
     if (!out.finish()) {
         say(std::string("cannot write the output: ") + std::strerror(out.error()));
         return kTrouble;
     }
+    if (unopenable) return kTrouble;
     return allRead ? kFound : kNothingFound;
 }
 

@@ -1,12 +1,14 @@
 #include "find_console_window.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "find_messages.h"
+#include "find_options.h"
 #include "find_spoken_text.h"
 #include "find_status_fit.h"
 #include "find_terminal.h"
@@ -31,9 +33,7 @@ ConsoleWindow::ConsoleWindow(const FindOptions& options, std::vector<std::string
       quiet_(options.noMessages),
       style_{options.json, options.null, stdoutIsTerminal()},
       scope_(std::move(scope)),
-      statusOnTerminal_(stderrIsTerminal()) {
-    BlnCanClose = true;
-}
+      statusOnTerminal_(stderrIsTerminal()) {}
 
 std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const {
     if (position >= scope_.size()) return std::nullopt;
@@ -44,6 +44,7 @@ std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const
 void ConsoleWindow::clearResults() { matches_ = 0; }
 
 void ConsoleWindow::appendResult(const search::SearchResult& result) {
+    const std::lock_guard lock(output_);
     eraseStatus();
     ++matches_;
     record_.clear();
@@ -61,32 +62,45 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
         // Nobody reads the results any more: stop rather than search on.
         const int error = errno;
         outputFailed_ = true;
-        BlnStop = true;
+        stop_ = true;
         writeToStderr(std::string("sorvanek-find: cannot write the results: ") + std::strerror(error) + "\n");
     }
 }
 
 void ConsoleWindow::reportFault(const search::SearchFault& fault) {
+    const std::lock_guard lock(output_);
     if (fault.kind == search::SearchFault::Kind::Unreadable) unreadable_ = true;
     if (quiet_) return;
     eraseStatus();
     sayProblem(fault.path, fault.reason);
 }
 
-void ConsoleWindow::setStatus(const std::string& text) {
+void ConsoleWindow::examining(const std::string& path) {
+    const std::lock_guard lock(output_);
     if (!statusOnTerminal_) return;
-    if (text.empty()) {
-        eraseStatus();
-        return;
-    }
-    writeToStderr(eraseLine() + fitToColumns(spokenWindowText(text), stderrColumns() - 1));
+    writeToStderr(eraseLine() + fitToColumns(spokenExamining(path), stderrColumns() - 1));
     statusShown_ = true;
 }
 
-void ConsoleWindow::showNotice(const std::string& text) {
+void ConsoleWindow::refused(search::Refusal reason) {
+    const std::lock_guard lock(output_);
     eraseStatus();
     refused_ = true;
-    writeToStderr(spokenWindowText(text) + "\n");
+    // A refusal is a mistake on the command line: said as the others are.
+    writeToStderr("sorvanek-find: " + spokenRefusal(reason) + "\n" + std::string(usageText()));
+}
+
+void ConsoleWindow::runEnded() {
+    const std::lock_guard lock(output_);
+    eraseStatus();
+}
+
+void ConsoleWindow::leaveAtOnce() {
+    std::unique_lock lock(output_, std::defer_lock);
+    // A record held up by a reader that stopped reading is not waited for.
+    if (!lock.try_lock_for(std::chrono::milliseconds(20))) return;
+    eraseStatus();
+    std::fflush(stdout);
 }
 
 void ConsoleWindow::eraseStatus() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,9 @@ namespace sorvanek::app {
 inline std::atomic<int> interruptSignalled{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The console's yield: Ctrl-C, once pressed, is the Stop button. Called
-// after every cell of a probe, so it is one load and test when nothing is due.
-inline void consoleYield(search::SearchWindow& window) {
-    if (interruptSignalled.load(std::memory_order_relaxed) != 0) window.BlnStop = true;
-}
+// Whether Ctrl-C has been pressed. Called after every cell of a probe, so it
+// is one load and test when nothing is due.
+inline bool interruptPressed() { return interruptSignalled.load(std::memory_order_relaxed) != 0; }
 
 // The search engine's window on a terminal: the inputs come from the command
 // line, each result goes to stdout as a record of its own the moment it is
@@ -38,30 +37,49 @@ public:
     bool outputFailed() const { return outputFailed_; }  // a result could not be written (and it was said)
     bool unreadable() const { return unreadable_; }      // a directory or file could not be read
 
+    // Just before the program exits in the middle of the run (from another
+    // thread): the status line is taken away and stdout flushed, after the
+    // record being written, if any, unless that takes too long.
+    void leaveAtOnce();
+
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return 0; }  // fixed by the command line
     const std::string& nameFilter() const override { return nameFilter_; }
     bool recursive() const override { return recursive_; }
     std::size_t scopeCount() const override { return scope_.size(); }
     std::optional<std::string> scopeEntry(std::size_t position) const override;
+    bool wantsEveryMatch() const override { return every_; }
+
     void clearResults() override;
     void appendResult(const search::SearchResult& result) override;
-    bool wantsEveryMatch() const override { return every_; }
+    void refused(search::Refusal reason) override;
+    void runStarted() override {}
+    void examining(const std::string& path) override;
+    void runEnded() override;
     void reportFault(const search::SearchFault& fault) override;
-    void setStatus(const std::string& text) override;
-    void showNotice(const std::string& text) override;
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
 
-    void yield() override { consoleYield(*this); }
+    void setStopRequest(bool requested) override { stop_ = requested; }
     // Ctrl-C is seen at every stop check, not only at yields: a walk whose
     // workbooks all match at their first cell yields nowhere.
     bool stopRequested() override {
-        consoleYield(*this);
-        return BlnStop;
+        takeInterrupt();
+        return stop_;
     }
+    // A console has nothing to keep open while a probe runs.
+    void setCanClose(bool) override {}
+    bool closing() const override { return closing_; }
+    void yield() override { takeInterrupt(); }
 
 private:
+    // Ctrl-C, once pressed, is a close of the window, not only its Stop
+    // button: a command line stops at once, also in a flat listing, which a
+    // Stop would let run to its end.
+    void takeInterrupt() {
+        if (interruptPressed()) {
+            stop_ = true;
+            closing_ = true;
+        }
+    }
     void eraseStatus();
 
     std::string keyword_;
@@ -75,10 +93,13 @@ private:
     std::string record_;
     bool statusOnTerminal_;
     bool statusShown_ = false;
+    bool stop_ = false;
+    bool closing_ = false;
     bool refused_ = false;
     bool outputFailed_ = false;
     bool unreadable_ = false;
     std::size_t matches_ = 0;
+    std::timed_mutex output_;  // held while the window writes
 };
 
 }  // namespace sorvanek::app

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "sorvanek/xls/workbook_file.h"
+#include "search/file_system.h"
 #include "sorvanek/xls/workbook_reader.h"
 #include "text/ascii.h"
 #include "text/text_folder.h"
@@ -126,11 +126,12 @@ std::string htmlDocument(std::string_view sheetNames, std::string_view body) {
 
 RecollDocument makeRecollDocument(const std::string& path) {
     try {
-        const xls::Result<xls::FileBytes> file = xls::loadWorkbookFile(path);
+        // Through the search's own file system, which opens a path of any length.
+        const xls::Result<std::unique_ptr<search::FileContents>> file = search::makePlatformFileSystem()->loadFile(path);
         if (!file) return {{}, file.error()};
         std::string body;
         DocumentWriter writer(body);
-        std::optional<xls::Error> error = xls::readWorkbook(file.value().bytes(), writer);
+        std::optional<xls::Error> error = xls::readWorkbook(file.value()->bytes(), writer);
         // The cells read before a fault stopped the reader are indexed, as
         // the search finds a keyword among them.
         if (error && body.empty()) return {{}, std::move(error)};

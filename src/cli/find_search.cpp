@@ -9,6 +9,7 @@
 #include "find_directory_check.h"
 #include "find_exit_status.h"
 #include "find_interrupt.h"
+#include "find_interrupt_deadline.h"
 #include "find_messages.h"
 #include "search/file_system.h"
 #include "search/search_engine.h"
@@ -33,9 +34,14 @@ int runSearchCommand(const FindOptions& options) {
 
     ConsoleWindow window(options, std::move(scope));
     const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
-    search::SearchEngine engine(window, *files, options.jobs == 0 ? search::defaultJobs() : options.jobs);
     catchInterrupt();
-    engine.find();
+    {
+        // Outlives the engine, whose end waits for the workbooks its workers
+        // hold.
+        const InterruptDeadline deadline([&window] { window.leaveAtOnce(); });
+        search::SearchEngine engine(window, *files, options.jobs == 0 ? search::defaultJobs() : options.jobs);
+        engine.find();
+    }
 
     if (window.refused()) return kTrouble;
     if (window.outputFailed()) return kTrouble;

@@ -1,16 +1,21 @@
 #include "find_spoken_text.h"
 
-#include "search/window_texts.h"
+#include "frontend/window_texts.h"
 
 namespace sorvanek::app {
 
-std::string spokenWindowText(std::string_view windowText) {
-    if (windowTextsAsTheyStand()) return std::string(windowText);
-    if (windowText == search::kNoCriteria) return spoken("Please enter a keyword or a name filter.");
-    if (windowText == search::kNoScope) return spoken("Please choose a directory to search.");
-    if (windowText.starts_with(search::kExamining))
-        return spoken("Examining file: ") + std::string(windowText.substr(search::kExamining.size()));
-    return std::string(windowText);
+std::string spokenRefusal(search::Refusal reason) {
+    if (windowTextsAsTheyStand()) return std::string(frontend::refusalText(reason));
+    switch (reason) {
+        case search::Refusal::NoCriteria: return spoken("Please enter a keyword or a name filter.");
+        case search::Refusal::NoScope: return spoken("Please choose a directory to search.");
+    }
+    return {};
+}
+
+std::string spokenExamining(std::string_view path) {
+    std::string text(windowTextsAsTheyStand() ? frontend::kExamining : std::string_view(spoken("Examining file: ")));
+    return text.append(path);
 }
 
 }  // namespace sorvanek::app

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/search_events.h"
+
 namespace sorvanek::app {
 
 // The command line speaks the user's language: its texts are written in
@@ -23,8 +25,9 @@ const char* spoken(const char* english);
 // Whether the window's texts are said as they stand, without a catalog.
 bool windowTextsAsTheyStand();
 
-// A text the search run shows in the window (a refusal, the status line)
-// as the command line says it; other texts unchanged.
-std::string spokenWindowText(std::string_view windowText);
+// Why the search run would not begin, as the command line says it.
+std::string spokenRefusal(search::Refusal reason);
+// The status line while the workbook at `path` is examined.
+std::string spokenExamining(std::string_view path);
 
 }  // namespace sorvanek::app

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "frontend/window_texts.h"
+
 namespace sorvanek::frontend {
 
 Message noticeMessage(const std::string& applicationTitle, const std::string& text) {
@@ -105,6 +107,18 @@ std::size_t WindowCore::scopeCount() const { return view_.scopeListCount(); }
 std::optional<std::string> WindowCore::scopeEntry(std::size_t position) const {
     if (position >= view_.scopeListCount()) return std::nullopt;
     return view_.scopeListEntry(position);
+}
+
+void WindowCore::refused(search::Refusal reason) {
+    showNotice(std::string(refusalText(reason)));
+    if (reason == search::Refusal::NoCriteria) focusKeyword();
+}
+
+void WindowCore::examining(const std::string& path) { setStatus(std::string(kExamining) + path); }
+
+void WindowCore::runEnded() {
+    setStatus("");
+    setFindEnabled(true);
 }
 
 void WindowCore::clearResults() { view_.resultsListClear(); }

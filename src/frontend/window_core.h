@@ -56,19 +56,45 @@ public:
     bool queryUnload();
     bool running() const { return running_; }
 
-    // The search engine's window interface.
+    // The two window-level flags: the stop request, and whether the window
+    // may close (cleared while a workbook probe runs). A close accepted
+    // while a run yields sets BlnStop, so that the run ends as a stopped
+    // run does before it touches the window again.
+    bool BlnStop = false;
+    bool BlnCanClose = false;
+    // Set with BlnStop when the window has accepted a close during a run:
+    // the run then ends at once.
+    bool BlnClosing = false;
+
+    // What the run does to the window's controls.
+    void clearResults() override;
+    void appendResult(const search::SearchResult& result) override;
+    // The status line: set its text and repaint it at once.
+    void setStatus(const std::string& text);
+    // A modal notice with the information icon and OK, titled with the
+    // application title.
+    void showNotice(const std::string& text);
+    void focusKeyword();
+    void setFindEnabled(bool enabled);
+
+    // The search engine's window interface: the inputs, read from the
+    // controls as they stand.
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return keywordRevision_; }
     const std::string& nameFilter() const override { return nameFilter_; }
     bool recursive() const override;
     std::size_t scopeCount() const override;
     std::optional<std::string> scopeEntry(std::size_t position) const override;
-    void clearResults() override;
-    void appendResult(const search::SearchResult& result) override;
-    void setStatus(const std::string& text) override;
-    void showNotice(const std::string& text) override;
-    void focusKeyword() override;
-    void setFindEnabled(bool enabled) override;
+    // The run's events, in the window's words.
+    void refused(search::Refusal reason) override;
+    void runStarted() override { setFindEnabled(false); }
+    void examining(const std::string& path) override;
+    void runEnded() override;
+    // The run's control, over the flags above.
+    void setStopRequest(bool requested) override { BlnStop = requested; }
+    bool stopRequested() override { return BlnStop; }
+    void setCanClose(bool canClose) override { BlnCanClose = canClose; }
+    bool closing() const override { return BlnClosing; }
     void yield() final {
         if (turns_.due()) takeTurn();
     }

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "index/readable_now.h"
-#include "search/window_texts.h"
 #include "search/xls_extension.h"
 #include "text/blank_text.h"
 #include "text/folded_needle.h"
@@ -48,22 +47,20 @@ public:
     IndexStatus run() {
         window_.clearResults();
         if (text::isBlankInput(window_.keyword()) && text::isBlankInput(window_.nameFilter())) {
-            window_.showNotice(std::string(search::kNoCriteria));
-            window_.focusKeyword();
+            window_.refused(search::Refusal::NoCriteria);
             return std::nullopt;
         }
         if (window_.scopeCount() < 1) {
-            window_.showNotice(std::string(search::kNoScope));
+            window_.refused(search::Refusal::NoScope);
             return std::nullopt;
         }
-        window_.setFindEnabled(false);
-        window_.BlnStop = false;
+        window_.runStarted();
+        window_.setStopRequest(false);
         if (IndexStatus failure = store_.beginRead()) return failure;
         IndexStatus status = answer();
         store_.rollback();
-        window_.setStatus("");
-        window_.BlnStop = true;
-        window_.setFindEnabled(true);
+        window_.setStopRequest(true);
+        window_.runEnded();
         return status;
     }
 

@@ -13,9 +13,7 @@ namespace {
 class WalkWindow final : public search::SearchWindow {
 public:
     WalkWindow(const std::vector<std::string>& scope, WalkedTree& tree, const std::function<bool()>& stop)
-        : scope_(scope), tree_(tree), stop_(stop) {
-        BlnCanClose = true;
-    }
+        : scope_(scope), tree_(tree), stop_(stop) {}
 
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return 0; }
@@ -28,17 +26,20 @@ public:
     }
     void clearResults() override {}
     void appendResult(const search::SearchResult&) override {}
+    void refused(search::Refusal) override {}
+    void runStarted() override {}
+    void examining(const std::string&) override {}
+    void runEnded() override {}
     void reportFault(const search::SearchFault& fault) override { tree_.faults.push_back(fault); }
-    void setStatus(const std::string&) override {}
-    void showNotice(const std::string&) override {}
-    void focusKeyword() override {}
-    void setFindEnabled(bool) override {}
-    void yield() override {
-        if (stop_()) BlnStop = true;
-    }
+    void setStopRequest(bool requested) override { stopRequest_ = requested; }
     bool stopRequested() override {
         yield();
-        return BlnStop;
+        return stopRequest_;
+    }
+    void setCanClose(bool) override {}
+    bool closing() const override { return false; }
+    void yield() override {
+        if (stop_()) stopRequest_ = true;
     }
 
 private:
@@ -47,6 +48,7 @@ private:
     const std::function<bool()>& stop_;
     std::string keyword_ = "*";
     std::string none_;
+    bool stopRequest_ = false;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ void WorkbookReading::read(const std::string& path, WorkbookRecord& record) {
     search::Examination examination;
     {
         const xls::Result<std::unique_ptr<search::FileContents>> contents = files_.loadFile(path);
-        examination = search::examineWorkbook(path, contents, state_->window, state_->matcher, true);
+        examination = search::examineWorkbook(path, contents, state_->window, state_->window, state_->matcher, true);
     }
     record.cells.clear();
     record.cells.reserve(examination.matches.size());

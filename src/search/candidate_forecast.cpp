@@ -16,10 +16,11 @@ namespace {
 class Forecast {
 public:
     Forecast(FileSystem& files, const std::function<std::string()>& nameFilter,
-             const std::function<bool(std::vector<std::string>)>& take)
-        : files_(files), nameFilter_(nameFilter), take_(take) {}
+             const std::function<bool(std::vector<std::string>)>& take, const std::function<bool()>& goOn)
+        : files_(files), nameFilter_(nameFilter), take_(take), goOn_(goOn) {}
 
     bool flat(const std::string& directory) {
+        if (!goOn_()) return false;
         filter_.update(nameFilter_());
         for (const ListedEntry& entry : files_.listEntries(directory, kFlatSet)) {
             if (isCandidate(entry.name) && !add(directory + entry.name)) return false;
@@ -32,11 +33,15 @@ public:
     bool walk(const std::string& root) {
         std::vector<std::pair<std::vector<std::string>, std::size_t>> levels;
         std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
+        // A directory walked already (a link back up) is listed once more
+        // and its listing dropped: rare, where asking every directory's
+        // identity apart from its listing costs a look up of its path each.
         const auto enter = [&](const std::string& path) {
-            if (const std::optional<EntryIdentity> identity = files_.directoryIdentity(path)) {
-                if (!walked.emplace(identity->volume, identity->index).second) return true;
-            }
-            std::optional<std::vector<std::string>> gathered = listLevel(withSeparator(path));
+            if (!goOn_()) return false;
+            const std::string directory = withSeparator(path);
+            FileSystem::DirectoryListing listed = files_.listDirectory(directory, kWalkSet);
+            if (listed.identity && !walked.emplace(listed.identity->volume, listed.identity->index).second) return true;
+            std::optional<std::vector<std::string>> gathered = listLevel(directory, std::move(listed.entries));
             if (!gathered) return false;
             levels.emplace_back(std::move(*gathered), 0);
             return true;
@@ -76,10 +81,10 @@ private:
 
     // The candidates of one directory go out at once; its subdirectories
     // come back for descent. Nothing when told to stop.
-    std::optional<std::vector<std::string>> listLevel(const std::string& directory) {
+    std::optional<std::vector<std::string>> listLevel(const std::string& directory, std::vector<ListedEntry> entries) {
         filter_.update(nameFilter_());
         std::vector<std::string> gathered;
-        for (const ListedEntry& entry : files_.listEntries(directory, kWalkSet)) {
+        for (const ListedEntry& entry : entries) {
             if ((entry.attributes & kDirectory) != 0) {
                 if (entry.name != "." && entry.name != "..") gathered.push_back(directory + entry.name);
             } else if (isCandidate(entry.name) && !add(directory + entry.name)) {
@@ -93,6 +98,7 @@ private:
     FileSystem& files_;
     const std::function<std::string()>& nameFilter_;
     const std::function<bool(std::vector<std::string>)>& take_;
+    const std::function<bool()>& goOn_;
     text::FoldedNeedle filter_;
     std::vector<std::string> batch_;
 };
@@ -101,8 +107,9 @@ private:
 
 void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
                         const std::function<std::string()>& nameFilter,
-                        const std::function<bool(std::vector<std::string>)>& take) {
-    Forecast forecast(files, nameFilter, take);
+                        const std::function<bool(std::vector<std::string>)>& take,
+                        const std::function<bool()>& goOn) {
+    Forecast forecast(files, nameFilter, take, goOn);
     if (recursive) {
         forecast.walk(root);
     } else {

@@ -20,11 +20,14 @@ namespace sorvanek::search {
 // `nameFilter` gives the name filter as it stands now, asked once for each
 // directory; `take` gets the full paths of the next candidates, a
 // directory's at a time (at most kForecastBatch), and answers whether to go
-// on.
+// on; `goOn`, asked before each directory is looked at, answers the same
+// without waiting for a lock, so that a forecast no longer wanted ends
+// within one directory's listing even where it finds no candidates.
 constexpr std::size_t kForecastBatch = 256;
 
 void forecastCandidates(FileSystem& files, const std::string& root, bool recursive,
                         const std::function<std::string()>& nameFilter,
-                        const std::function<bool(std::vector<std::string>)>& take);
+                        const std::function<bool(std::vector<std::string>)>& take,
+                        const std::function<bool()>& goOn);
 
 }  // namespace sorvanek::search

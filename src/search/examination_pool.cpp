@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "search/candidate_forecast.h"
 #include "search/cell_matcher.h"
 #include "search/probe_window.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::search {
 
@@ -17,6 +19,10 @@ namespace {
 // within the 50 ms in which the window must answer, yet rare enough to cost
 // nothing.
 constexpr auto kTurn = std::chrono::milliseconds(4);
+
+std::size_t clampedWeight(std::uint64_t bytes) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SIZE_MAX / 2));
+}
 
 }  // namespace
 
@@ -56,7 +62,7 @@ ExaminationPool::~ExaminationPool() {
 
 // Called with the lock held.
 void ExaminationPool::dropAhead() {
-    ++rootGeneration_;
+    rootGeneration_.fetch_add(1, std::memory_order_relaxed);
     rootPending_ = false;
     for (const std::shared_ptr<Job>& job : ahead_) job->state = Job::State::Dropped;
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
@@ -65,11 +71,11 @@ void ExaminationPool::dropAhead() {
     takenBeforeForeseen_.clear();
 }
 
-void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchWindow& window) {
+void ExaminationPool::beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs) {
     {
         const std::lock_guard lock(mutex_);
         dropAhead();
-        follow(window);
+        follow(inputs);
         root_ = root;
         recursive_ = recursive;
         rootPending_ = true;
@@ -102,11 +108,11 @@ void ExaminationPool::requeueStale() {
 }
 
 // Called with the lock held.
-void ExaminationPool::follow(const SearchWindow& window) {
-    if (window.nameFilter() != nameFilter_) nameFilter_ = window.nameFilter();
-    if (window.keyword() == keyword_ && window.wantsEveryMatch() == everyMatch_) return;
-    keyword_ = window.keyword();
-    everyMatch_ = window.wantsEveryMatch();
+void ExaminationPool::follow(const SearchInputs& inputs) {
+    if (inputs.nameFilter() != nameFilter_) nameFilter_ = inputs.nameFilter();
+    if (inputs.keyword() == keyword_ && inputs.wantsEveryMatch() == everyMatch_) return;
+    keyword_ = inputs.keyword();
+    everyMatch_ = inputs.wantsEveryMatch();
     inputsRevision_.fetch_add(1, std::memory_order_release);
     requeueStale();
     work_.notify_all();
@@ -133,16 +139,16 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     return job;
 }
 
-Examination ExaminationPool::examination(const std::string& path, SearchWindow& window) {
+Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns) {
     std::unique_lock lock(mutex_);
-    follow(window);
+    follow(inputs);
     const bool aheadWasFull = ahead_.size() >= kMostAhead;
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
     // The wish for every match counts as it stands when the examination
     // begins, as a probe takes it once at its start; the keyword as it
     // stands when the finding is taken, as a probe reads it at every cell.
-    awaitedEveryMatch_ = window.wantsEveryMatch();
+    awaitedEveryMatch_ = inputs.wantsEveryMatch();
     // Only whoever can act is woken: a wake-up for every candidate would keep
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
@@ -150,7 +156,7 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
     if (job->state == Job::State::Running && waitingForRoom_ > 0) roomForLoad_.notify_all();
     for (;;) {
         if (job->state == Job::State::Answered) {
-            if (job->madeWith(window.keyword(), awaitedEveryMatch_)) break;
+            if (job->madeWith(inputs.keyword(), awaitedEveryMatch_)) break;
             // Found with a keyword edited since: examined again.
             job->state = Job::State::Queued;
             toStart_.push_front(job);
@@ -158,9 +164,9 @@ Examination ExaminationPool::examination(const std::string& path, SearchWindow& 
         }
         if (answered_.wait_for(lock, kTurn, [&] { return job->state == Job::State::Answered; })) continue;
         lock.unlock();
-        window.yield();
+        turns.yield();
         lock.lock();
-        follow(window);
+        follow(inputs);
     }
     awaited_.reset();
     return std::move(job->found);
@@ -193,36 +199,70 @@ void ExaminationPool::workerLoop() {
         lock.unlock();
 
         // Weighed before it is read, so that the bytes in flight stay within
-        // the bound; a size that cannot be had weighs nothing.
+        // the bound; a size that cannot be had weighs nothing. Once read, it
+        // is weighed again by what reading it will hold (a zip archive may
+        // inflate to a hundred times its size): when that does not fit, its
+        // bytes are let go and it waits, holding nothing and first in line,
+        // for room for its true weight.
         const std::uint64_t size = files_.fileSize(job->path).value_or(0);
-        const std::size_t weight = static_cast<std::size_t>(std::min<std::uint64_t>(size, SIZE_MAX / 2));
-        lock.lock();
-        // Room goes to the loads in the order their jobs were started: a
-        // later job weighed first must not take the room of an earlier one,
-        // which (once the scan waits for it) would then go ahead anyway and
-        // overstep the bound.
-        const auto admitted = [&] {
-            if (shuttingDown_ || job->state != Job::State::Running || job == awaited_) return true;
-            const bool first = toAdmit_.front() == job.get();
-            return first && (bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_);
-        };
-        if (!admitted()) {
-            ++waitingForRoom_;
-            roomForLoad_.wait(lock, admitted);
-            --waitingForRoom_;
-        }
-        const bool wasFirst = toAdmit_.front() == job.get();
-        toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
-        if (wasFirst && waitingForRoom_ > 0) roomForLoad_.notify_all();
-        if (shuttingDown_) return;
-        if (job->state != Job::State::Running) continue;  // dropped meanwhile
-        bytesInFlight_ += weight;
-        const std::uint64_t inputs = inputsRevision_.load(std::memory_order_relaxed);
-        window.setKey(keyword_);
-        bool everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
-        lock.unlock();
+        std::size_t weight = clampedWeight(size);
+        std::optional<xls::Result<std::unique_ptr<FileContents>>> contents;
+        std::uint64_t inputs = 0;
+        bool everyMatch = false;
+        bool dropped = false;
+        for (;;) {
+            lock.lock();
+            // Room goes to the loads in the order their jobs were started: a
+            // later job weighed first must not take the room of an earlier
+            // one, which (once the scan waits for it) would then go ahead
+            // anyway and overstep the bound.
+            const auto admitted = [&] {
+                if (shuttingDown_ || job->state != Job::State::Running || job == awaited_) return true;
+                const bool first = toAdmit_.front() == job.get();
+                return first && (bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_);
+            };
+            if (!admitted()) {
+                ++waitingForRoom_;
+                roomForLoad_.wait(lock, admitted);
+                --waitingForRoom_;
+            }
+            const bool wasFirst = toAdmit_.front() == job.get();
+            toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
+            if (wasFirst && waitingForRoom_ > 0) roomForLoad_.notify_all();
+            if (shuttingDown_) return;
+            if (job->state != Job::State::Running) {  // dropped meanwhile
+                dropped = true;
+                break;
+            }
+            bytesInFlight_ += weight;
+            inputs = inputsRevision_.load(std::memory_order_relaxed);
+            window.setKey(keyword_);
+            everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
+            lock.unlock();
 
-        xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(job->path);
+            contents.emplace(files_.loadFile(job->path));
+            if (!*contents) break;
+            const std::size_t held = clampedWeight(xls::readingFootprint((*contents).value()->bytes()));
+            if (held <= weight) break;
+            lock.lock();
+            const std::size_t others = bytesInFlight_ - weight;
+            if (job == awaited_ || others == 0 || others + held <= bound_) {
+                bytesInFlight_ += held - weight;
+                weight = held;
+                lock.unlock();
+                break;
+            }
+            const std::size_t before = bytesInFlight_;
+            bytesInFlight_ -= weight;
+            weight = held;
+            toAdmit_.push_front(job.get());
+            if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+            if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
+            lock.unlock();
+            contents.reset();
+        }
+        if (dropped) continue;
+
         // The keyword may have been edited while the file was read (a slow
         // share): the probe looks for the one of the moment.
         if (inputsRevision_.load(std::memory_order_acquire) != inputs) {
@@ -232,8 +272,8 @@ void ExaminationPool::workerLoop() {
             lock.unlock();
         }
 
-        Examination found = examineWorkbook(job->path, contents, window, matcher, everyMatch);
-        if (contents) contents.value().reset();
+        Examination found = examineWorkbook(job->path, *contents, window, window, matcher, everyMatch);
+        if (*contents) (*contents).value().reset();
 
         lock.lock();
         const std::size_t before = bytesInFlight_;
@@ -256,7 +296,7 @@ void ExaminationPool::forecastLoop() {
         room_.wait(lock, [&] { return shuttingDown_ || rootPending_; });
         if (shuttingDown_) return;
         rootPending_ = false;
-        const std::uint64_t generation = rootGeneration_;
+        const std::uint64_t generation = rootGeneration_.load(std::memory_order_relaxed);
         const std::string root = root_;
         const bool recursive = recursive_;
         lock.unlock();
@@ -289,7 +329,10 @@ void ExaminationPool::forecastLoop() {
             if (added > 1) work_.notify_all();
             return true;
         };
-        forecastCandidates(files_, root, recursive, nameFilter, take);
+        const std::function<bool()> goOn = [&] {
+            return rootGeneration_.load(std::memory_order_relaxed) == generation;
+        };
+        forecastCandidates(files_, root, recursive, nameFilter, take, goOn);
         lock.lock();
     }
 }

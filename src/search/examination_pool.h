@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "search/file_system.h"
-#include "search/search_window.h"
+#include "search/run_control.h"
+#include "search/search_inputs.h"
 #include "search/workbook_examination.h"
 
 namespace sorvanek::search {
@@ -36,9 +37,12 @@ namespace sorvanek::search {
 // directory's batch) ahead of the scan, and a worker starts a load only when
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
 // within the bound, or nothing else is in flight, or the scan waits for that
-// load: at most the bound (or one workbook larger than it) plus the workbook
-// the scan waits for. Room is given in the order the loads were started, so
-// the one the scan waits for next is never left behind a later one.
+// load; once loaded it is weighed again by what reading it will hold
+// (xls::readingFootprint), and let go to wait for room, first in line, when
+// that does not fit: at most the bound (or one workbook larger than it) plus
+// the workbook the scan waits for. Room is given in the order the loads were
+// started, so the one the scan waits for next is never left behind a later
+// one.
 class ExaminationPool {
 public:
     static constexpr std::size_t kMostAhead = 4096;
@@ -53,7 +57,7 @@ public:
     // before is dropped, and the forecast starts there. The workers take
     // the window's inputs as they stand now, so that nothing is probed ahead
     // with a keyword left from before and then probed again.
-    void beginRoot(const std::string& root, bool recursive, const SearchWindow& window);
+    void beginRoot(const std::string& root, bool recursive, const SearchInputs& inputs);
     // The scan of the root has ended, completed or stopped: what is still
     // ahead is dropped. Loads and probes under way end in the background.
     void endRoot();
@@ -62,12 +66,12 @@ public:
     // the window's keyword as it stands when the finding is taken. While it
     // is not there the window gets a turn every few milliseconds, and its
     // inputs are followed after each turn.
-    Examination examination(const std::string& path, SearchWindow& window);
+    Examination examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns);
 
 private:
     struct Job;
 
-    void follow(const SearchWindow& window);
+    void follow(const SearchInputs& inputs);
     std::shared_ptr<Job> take(const std::string& path);
     std::shared_ptr<Job> nextToStart();
     void requeueStale();
@@ -89,7 +93,9 @@ private:
     std::shared_ptr<Job> awaited_;              // the job the scan waits for
     bool awaitedEveryMatch_ = false;
     std::map<std::string, std::size_t> takenBeforeForeseen_;
-    std::uint64_t rootGeneration_ = 0;
+    // Moved (under the lock) whenever what is ahead is dropped; read without
+    // it by the forecast to end a walk that is no longer wanted.
+    std::atomic<std::uint64_t> rootGeneration_{0};
     bool rootPending_ = false;
     std::string root_;
     bool recursive_ = false;

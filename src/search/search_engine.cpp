@@ -10,7 +10,6 @@
 #include "search/examination_pool.h"
 #include "search/file_system.h"
 #include "search/listing_sets.h"
-#include "search/window_texts.h"
 #include "search/workbook_examination.h"
 #include "search/xls_extension.h"
 #include "text/blank_text.h"
@@ -37,8 +36,9 @@ std::string withSeparator(std::string path) {
 
 }  // namespace
 
-SearchEngine::SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs, std::size_t bytesInFlight)
-    : window_(window), files_(files) {
+SearchEngine::SearchEngine(SearchInputs& inputs, SearchEvents& events, RunControl& control, FileSystem& files,
+                           unsigned jobs, std::size_t bytesInFlight)
+    : inputs_(inputs), events_(events), control_(control), files_(files) {
     tuneAllocator();
     if (jobs > 1) {
         pool_ = std::make_unique<ExaminationPool>(files, jobs,
@@ -50,54 +50,52 @@ SearchEngine::~SearchEngine() = default;
 
 unsigned defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-void SearchEngine::stop() { window_.BlnStop = true; }
+void SearchEngine::stop() { control_.setStopRequest(true); }
 
 bool SearchEngine::inputsAccepted() {
-    if (isBlank(window_.keyword()) && isBlank(window_.nameFilter())) {
-        window_.showNotice(std::string(kNoCriteria));
-        window_.focusKeyword();
+    if (isBlank(inputs_.keyword()) && isBlank(inputs_.nameFilter())) {
+        events_.refused(Refusal::NoCriteria);
         return false;
     }
-    if (window_.scopeCount() < 1) {
-        window_.showNotice(std::string(kNoScope));
+    if (inputs_.scopeCount() < 1) {
+        events_.refused(Refusal::NoScope);
         return false;
     }
     return true;
 }
 
 void SearchEngine::find() {
-    window_.clearResults();
+    events_.clearResults();
     if (!inputsAccepted()) return;
-    window_.setFindEnabled(false);
-    window_.BlnStop = false;
+    events_.runStarted();
+    control_.setStopRequest(false);
 
     // The count is taken once; each entry is read by its position when its
     // turn comes, so edits of the list during the run shift what is read.
     walked_.clear();
     examined_.clear();
-    const std::size_t scopeCount = window_.scopeCount();
+    const std::size_t scopeCount = inputs_.scopeCount();
     for (std::size_t position = 0; position < scopeCount; ++position) {
-        if (window_.stopRequested()) break;
-        const std::optional<std::string> entry = window_.scopeEntry(position);
+        if (control_.stopRequested()) break;
+        const std::optional<std::string> entry = inputs_.scopeEntry(position);
         if (!entry) continue;  // the list shrank below this position meanwhile
         const std::string root = withSeparator(*entry);
-        if (!window_.recursive()) {
-            if (pool_) pool_->beginRoot(root, false, window_);
+        if (!inputs_.recursive()) {
+            if (pool_) pool_->beginRoot(root, false, inputs_);
             listFlat(root);
         } else {
-            window_.yield();
+            control_.yield();
             if (!isNestedRoot(position, root)) {
-                if (pool_) pool_->beginRoot(root, true, window_);
+                if (pool_) pool_->beginRoot(root, true, inputs_);
                 SeekFile(root);
             }
         }
         if (pool_) pool_->endRoot();
-        window_.yield();
+        control_.yield();
     }
 
-    window_.setStatus("");
-    window_.BlnStop = true;
-    window_.setFindEnabled(true);
+    control_.setStopRequest(true);
+    events_.runEnded();
     walked_ = {};
     examined_ = {};
 }
@@ -115,10 +113,10 @@ std::size_t SearchEngine::IdentityHash::operator()(const EntryIdentity& identity
 // A root below another scope entry is walked by that entry's walk. Of two
 // entries naming the same directory, the first in the list walks it.
 bool SearchEngine::isNestedRoot(std::size_t position, const std::string& root) {
-    const std::size_t count = window_.scopeCount();
+    const std::size_t count = inputs_.scopeCount();
     for (std::size_t other = 0; other < count; ++other) {
         if (other == position) continue;
-        const std::optional<std::string> entry = window_.scopeEntry(other);
+        const std::optional<std::string> entry = inputs_.scopeEntry(other);
         if (!entry) continue;
         const std::string above = withSeparator(*entry);
         if (!files_.isWithin(root, above)) continue;
@@ -130,7 +128,7 @@ bool SearchEngine::isNestedRoot(std::size_t position, const std::string& root) {
 
 bool SearchEngine::isCandidate(const std::string& name) {
     if (!hasXlsExtension(name)) return false;
-    nameFilter_.update(window_.nameFilter());
+    nameFilter_.update(inputs_.nameFilter());
     return nameFilter_.isContainedIn(name);
 }
 
@@ -145,19 +143,19 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
     if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path)) {
         if (!examined_.insert(*identity).second) return;
     }
-    window_.setStatus(std::string(kExamining) + result.path);
-    if (window_.BlnClosing) return;
+    events_.examining(result.path);
+    if (control_.closing()) return;
     const bool found = pool_ ? examineInPool(result.path, result.matches) : FindXls(result.path, result.matches);
-    if (found) window_.appendResult(result);
+    if (found) events_.appendResult(result);
 }
 
 // The window may not close while the scan waits for a finding, as during a
 // probe; the fault is told when the scan comes to the candidate.
 bool SearchEngine::examineInPool(const std::string& path, std::vector<CellMatch>& matches) {
-    window_.BlnCanClose = false;
-    Examination examination = pool_->examination(path, window_);
-    window_.BlnCanClose = true;
-    if (examination.fault) window_.reportFault(*examination.fault);
+    control_.setCanClose(false);
+    Examination examination = pool_->examination(path, inputs_, control_);
+    control_.setCanClose(true);
+    if (examination.fault) events_.reportFault(*examination.fault);
     matches = std::move(examination.matches);
     return !matches.empty();
 }
@@ -166,10 +164,10 @@ bool SearchEngine::examineInPool(const std::string& path, std::vector<CellMatch>
 // that has closed cuts it short.
 void SearchEngine::listFlat(const std::string& directory) {
     std::string name = files_.startListing(directory, kFlatSet);
-    while (!name.empty() && !window_.BlnClosing) {
+    while (!name.empty() && !control_.closing()) {
         if (isCandidate(name)) examine(directory, name);
         name = files_.nextEntry();
-        window_.yield();
+        control_.yield();
     }
     if (name.empty()) reportListingFailure(directory);
 }
@@ -181,23 +179,23 @@ void SearchEngine::reportListingFailure(const std::string& directory) {
     if (!failure) return;
     std::string path = directory;
     if (path.size() > 1 && path.back() == kPathSeparator && path[path.size() - 2] != ':') path.pop_back();
-    window_.reportFault(SearchFault{SearchFault::Kind::Unreadable, std::move(path), failure->message()});
+    events_.reportFault(SearchFault{SearchFault::Kind::Unreadable, std::move(path), failure->message()});
 }
 
 // The walk's stop check, before each entry of a listing. The window gets its
 // turn first when one is due, so that a Stop pressed in it is seen here.
 bool SearchEngine::stopCheck() {
     giveTurnIfDue();
-    return window_.stopRequested();
+    return control_.stopRequested();
 }
 
 // The turns are measured by the walk's own clock readings, probes included:
 // a probe's own yields do not reset it, so a walk examining only files
 // that are no workbooks (and so yield nothing) gives turns too.
 void SearchEngine::giveTurnIfDue() {
-    if (window_.now() - lastTurn_ < kWalkTurn) return;
-    window_.yield();
-    lastTurn_ = window_.now();
+    if (control_.now() - lastTurn_ < kWalkTurn) return;
+    control_.yield();
+    lastTurn_ = control_.now();
 }
 
 // One directory's listing within the walk: its candidates are examined in
@@ -240,7 +238,7 @@ void SearchEngine::SeekFile(const std::string& StrPath) {
         levels.push_back(Level{listForWalk(withSeparator(path)), 0});
     };
 
-    lastTurn_ = window_.now();
+    lastTurn_ = control_.now();
     enter(StrPath);
     while (!levels.empty()) {
         Level& level = levels.back();
@@ -264,11 +262,11 @@ bool SearchEngine::FindXls(const std::string& StrFile, std::vector<CellMatch>& m
     {
         const xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(StrFile);
         // Clear once the open has returned, whatever its outcome.
-        window_.BlnCanClose = false;
-        examination = examineWorkbook(StrFile, contents, window_, cells_, window_.wantsEveryMatch());
+        control_.setCanClose(false);
+        examination = examineWorkbook(StrFile, contents, inputs_, control_, cells_, inputs_.wantsEveryMatch());
     }
-    window_.BlnCanClose = true;
-    if (examination.fault) window_.reportFault(*examination.fault);
+    control_.setCanClose(true);
+    if (examination.fault) events_.reportFault(*examination.fault);
     matches = std::move(examination.matches);
     return !matches.empty();
 }

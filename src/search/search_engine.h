@@ -17,9 +17,10 @@ namespace sorvanek::search {
 class ExaminationPool;
 
 // The search engine: the run started by Find, the stop request, the flat
-// listing and the recursive walk, and the workbook probe. It works on its
-// window's controls through SearchWindow and on the disk through FileSystem,
-// both owned by the caller and outliving the engine.
+// listing and the recursive walk, and the workbook probe. It reads its
+// window's inputs through SearchInputs, tells it what happens through
+// SearchEvents, is steered through RunControl, and works on the disk through
+// FileSystem, all owned by the caller and outliving the engine.
 //
 // In one run each directory is walked once, on the first path that reaches
 // it, and each workbook examined once, under the first name it is met by:
@@ -36,7 +37,11 @@ class SearchEngine {
 public:
     // `bytesInFlight` bounds what the workers hold loaded at once (see
     // ExaminationPool); 0 for the pool's own bound.
-    SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs = 1, std::size_t bytesInFlight = 0);
+    SearchEngine(SearchInputs& inputs, SearchEvents& events, RunControl& control, FileSystem& files, unsigned jobs = 1,
+                 std::size_t bytesInFlight = 0);
+    // A window that is all three.
+    SearchEngine(SearchWindow& window, FileSystem& files, unsigned jobs = 1, std::size_t bytesInFlight = 0)
+        : SearchEngine(window, window, window, files, jobs, bytesInFlight) {}
     ~SearchEngine();
 
     void find();  // Find pressed: one whole search run
@@ -72,7 +77,9 @@ private:
     };
     bool examineInPool(const std::string& path, std::vector<CellMatch>& matches);
 
-    SearchWindow& window_;
+    SearchInputs& inputs_;
+    SearchEvents& events_;
+    RunControl& control_;
     FileSystem& files_;
     text::FoldedNeedle nameFilter_;
     CellMatcher cells_;

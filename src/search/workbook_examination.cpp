@@ -19,7 +19,7 @@ std::string_view fileNameOf(std::string_view path) {
 }  // namespace
 
 Examination examineWorkbook(const std::string& path, const xls::Result<std::unique_ptr<FileContents>>& contents,
-                            SearchWindow& window, CellMatcher& matcher, bool everyMatch) {
+                            const KeywordSource& keyword, ProbeTurns& turns, CellMatcher& matcher, bool everyMatch) {
     Examination examination;
     if (!contents) {
         // The loader also tells a file that is no workbook by its first
@@ -29,7 +29,7 @@ Examination examineWorkbook(const std::string& path, const xls::Result<std::uniq
                                         contents.error().message()};
         return examination;
     }
-    ProbeReport report = probeWorkbook(contents.value()->bytes(), window, matcher, everyMatch, fileNameOf(path));
+    ProbeReport report = probeWorkbook(contents.value()->bytes(), keyword, turns, matcher, everyMatch, fileNameOf(path));
     examination.matches = std::move(report.matches);
     if (report.error) {
         examination.fault = SearchFault{SearchFault::Kind::Workbook, path, report.error->message()};

@@ -7,7 +7,9 @@
 
 #include "search/cell_matcher.h"
 #include "search/file_system.h"
-#include "search/search_window.h"
+#include "search/keyword_source.h"
+#include "search/run_control.h"
+#include "search/search_events.h"
 #include "sorvanek/xls/error.h"
 
 namespace sorvanek::search {
@@ -20,10 +22,11 @@ struct Examination {
 };
 
 // Probes the loaded candidate at `path` (the load's outcome as it came) for
-// the keyword of `window`, and says what could not be searched: a file that
-// could not be loaded, a workbook that could not be read, or one read only in
-// part where the faults may have hidden a match.
+// the window's keyword, giving the window its turns, and says what could
+// not be searched: a file that could not be loaded, a workbook that could
+// not be read, or one read only in part where the faults may have hidden a
+// match.
 Examination examineWorkbook(const std::string& path, const xls::Result<std::unique_ptr<FileContents>>& contents,
-                            SearchWindow& window, CellMatcher& matcher, bool everyMatch);
+                            const KeywordSource& keyword, ProbeTurns& turns, CellMatcher& matcher, bool everyMatch);
 
 }  // namespace sorvanek::search

@@ -16,11 +16,17 @@ namespace {
 // value could hold the keyword.
 class ProbeSink final : public xls::CellSink {
 public:
-    ProbeSink(SearchWindow& window, CellMatcher& matcher, bool everyMatch, ProbeReport& report)
-        : window_(window), matcher_(matcher), everyMatch_(everyMatch), turns_(window.takesTurns()), report_(report) {
+    ProbeSink(const KeywordSource& keyword, ProbeTurns& window, CellMatcher& matcher, bool everyMatch,
+              ProbeReport& report)
+        : keyword_(keyword),
+          window_(window),
+          matcher_(matcher),
+          everyMatch_(everyMatch),
+          turns_(window.takesTurns()),
+          report_(report) {
         // Without turns the keyword stays as it is: taken once, for the whole
         // workbook.
-        if (!turns_) matcher_.followKeyword(window_);
+        if (!turns_) matcher_.followKeyword(keyword_);
     }
 
     xls::Flow beginSheet(const xls::SheetInfo& sheet, const xls::UsedRange& range) override {
@@ -47,7 +53,7 @@ public:
         passEmptyCellsUntil(row, col);
         // The keyword is taken from the window before every cell: the user
         // may have edited it while the cells before yielded.
-        if (turns_) matcher_.followKeyword(window_);
+        if (turns_) matcher_.followKeyword(keyword_);
         if (matcher_.matches(cell)) {
             report_.matches.push_back(CellMatch{sheetName_, cell.row, cell.col, xls::cellText(cell)});
             if (!everyMatch_) return xls::Flow::Stop;
@@ -84,7 +90,8 @@ private:
         if (turns_ && yields > 0) window_.yieldBatch(yields);
     }
 
-    SearchWindow& window_;
+    const KeywordSource& keyword_;
+    ProbeTurns& window_;
     CellMatcher& matcher_;
     const bool everyMatch_;
     const bool turns_;
@@ -97,11 +104,11 @@ private:
 
 }  // namespace
 
-ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher,
-                          bool everyMatch, std::string_view fileName) {
+ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, const KeywordSource& keyword, ProbeTurns& turns,
+                          CellMatcher& matcher, bool everyMatch, std::string_view fileName) {
     matcher.beginWorkbook();
     ProbeReport report;
-    ProbeSink sink(window, matcher, everyMatch, report);
+    ProbeSink sink(keyword, turns, matcher, everyMatch, report);
     // A workbook that cannot be examined gives no match, whatever the reason;
     // the cells already met answered for themselves.
     report.error = xls::readWorkbook(workbook, sink, fileName);

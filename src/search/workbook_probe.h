@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "search/cell_matcher.h"
-#include "search/search_window.h"
+#include "search/keyword_source.h"
+#include "search/run_control.h"
+#include "search/search_events.h"
 #include "sorvanek/xls/error.h"
 
 namespace sorvanek::search {
@@ -23,20 +25,21 @@ struct ProbeReport {
     bool found() const { return !matches.empty(); }
 };
 
-// Looks for the window's keyword in a workbook held in memory: every
-// worksheet in workbook order (hidden ones too), each cell of its used range
-// row by row, left to right, reading the keyword anew for every cell. After
-// every cell that does not match, after every row and after every worksheet
-// the window gets a turn, so a worksheet of R rows and C columns without a
-// match costs R * C + R + 1 yields, the empty cells of the range included
-// (each run of them handed to the window as one batch).
+// Looks for the window's keyword, `keyword`, in a workbook held in memory:
+// every worksheet in workbook order (hidden ones too), each cell of its used
+// range row by row, left to right, reading the keyword anew for every cell.
+// After every cell that does not match, after every row and after every
+// worksheet the window gets a turn from `turns`, so a worksheet of R rows
+// and C columns without a match costs R * C + R + 1 yields, the empty cells
+// of the range included (each run of them handed to the window as one
+// batch).
 // Returns at the first match, without a further yield, unless `everyMatch`
 // asks for all of them: the scan then goes on to the workbook's end, and a
 // matching cell yields as any other. A workbook that cannot be read, or a
 // cell that cannot, is no match.
 // `fileName` (the name without its folder) names the one worksheet of the
 // formats that have no sheet names.
-ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, SearchWindow& window, CellMatcher& matcher,
-                          bool everyMatch = false, std::string_view fileName = {});
+ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, const KeywordSource& keyword, ProbeTurns& turns,
+                          CellMatcher& matcher, bool everyMatch = false, std::string_view fileName = {});
 
 }  // namespace sorvanek::search

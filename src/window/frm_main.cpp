@@ -136,9 +136,15 @@ FrmMain::FrmMain(const frontend::SearchRunnerFactory& makeRunner, MessageBoxes& 
     chainTabOrder();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
     keepOffTaskbar(*this);
     keepFrameFixed(*this);
+    // Centred with its frame, which the window manager adds around it.
+    if (const QScreen* screen = this->screen()) {
+        const QMargins frame = frameExtents(*this);
+        const QSize framed = size().grownBy(frame);
+        move(screen->availableGeometry().center() - QPoint(framed.width() / 2, framed.height() / 2) +
+             QPoint(frame.left(), frame.top()));
+    }
     Dir1->setFocus();
     load();
 }
@@ -277,6 +283,11 @@ void FrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Some window managers give a new window the keyboard only when asked.
     activateWindow();
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) showOnTaskbarWhileMinimized(*this, isMinimized());
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QMargins;
 class QWidget;
 
 namespace sorvanek::window {
@@ -12,5 +13,16 @@ void keepOffTaskbar(QWidget& window);
 // and closed, but not resized, minimized or maximized, and its title bar
 // has no buttons for those. Call it before the window is first shown.
 void keepFrameFixed(QWidget& window);
+
+// Gives `window` a taskbar entry while it is minimized, and takes it away
+// again when it is back: window managers offer to minimize a window that
+// asks for no such button, and a minimized window that is off the taskbar
+// cannot be brought back.
+void showOnTaskbarWhileMinimized(QWidget& window, bool minimized);
+
+// The width of the frame that the window manager will draw around
+// `window` on each side, asked before it is first shown; none when the
+// window manager does not say.
+QMargins frameExtents(QWidget& window);
 
 }  // namespace sorvanek::window

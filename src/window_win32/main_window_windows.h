@@ -65,6 +65,7 @@ private:
                                                  DWORD_PTR data);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
+    void showOnTaskbar(bool shown);
     void createControls();
     void createMenus();
     void applyLayout();
@@ -118,6 +119,7 @@ private:
     bool closed_ = false;
     bool destroyAfterRun_ = false;
     std::optional<POINT> resultsDoubleClick_;
+    std::optional<RECT> placeBeforeMinimized_;
     std::vector<std::string> drives_;
     std::vector<std::string> directoryRows_;  // the chain from the root, then the subdirectories
     int directoryChainLength_ = 0;

@@ -53,10 +53,10 @@ void layOut(HWND box, BoxState& state) {
     const std::wstring text = text::wideFromUtf8(message.text);
     const int iconSize = GetSystemMetrics(SM_CXICON);
     const int margin = px(12);
-    // One line where the screen has room for it; a longer text wraps, a
-    // word too long for a line anywhere in it.
+    // Each line whole where the screen has room for it; a longer one wraps,
+    // a word too long for a line anywhere in it.
     const int widest = (work.right - work.left) * 3 / 4 - iconSize - 3 * margin;
-    SIZE textSize = textExtent(dc, state.font, text, DT_SINGLELINE, 0);
+    SIZE textSize = textExtent(dc, state.font, text, 0, 0);  // its own lines, unbroken
     if (textSize.cx > widest) textSize = textExtent(dc, state.font, text, DT_WORDBREAK | DT_EDITCONTROL, widest);
 
     // The title as window managers draw it, bold, beside the title bar's

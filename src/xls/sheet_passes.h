@@ -7,7 +7,7 @@
 
 #include "sorvanek/xls/cell.h"
 #include "sorvanek/xls/error.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 
 namespace sorvanek::xls {
 

@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <iterator>
+
 #include "find_options.h"
+#include "find_recoll_document.h"
 #include "run_program.h"
 #include "sorvanek/xls/workbook_file.h"
 #include "sorvanek/xls/workbook_reader.h"
@@ -120,7 +128,9 @@ TEST(CellsCommand, FilesThatCannotBeExaminedAreReportedAndTheOthersStillPrinted)
     files.insert(files.begin() + 2, wide);
 
     const ProgramRun run = cells(files);
-    EXPECT_EQ(run.exitStatus, 1);
+    // A file that cannot be opened at all fails the run, as in the search;
+    // the others read in part would make it 1.
+    EXPECT_EQ(run.exitStatus, 2);
     std::vector<std::string> expectedErrors;
     for (const std::string& file : unreadable) {
         const std::string reason = reasonFor(file);
@@ -175,6 +185,49 @@ TEST(CellsCommand, PathsAreEscapedFieldsAndShownForOneFileOnRequest) {
     const ProgramRun two = cells({odd, odd});
     EXPECT_EQ(two.out, expected + expected);
     std::remove(odd.c_str());
+}
+
+// A workbook whose path is longer than the system resolves (PATH_MAX): read
+// through handles on its directories, by --cells and for recoll alike.
+TEST(CellsCommand, AWorkbookPastThePathLengthLimitIsReadWhole) {
+    const std::string top = ::testing::TempDir() + "sorvanek-long-path";
+    const std::string name(250, 'd');
+    ASSERT_EQ(::mkdir(top.c_str(), 0700), 0);
+    std::vector<int> levels{::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    std::string path = top;
+    while (path.size() < 8100 && levels.back() >= 0) {
+        ASSERT_EQ(::mkdirat(levels.back(), name.c_str(), 0700), 0);
+        levels.push_back(::openat(levels.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        path += "/" + name;
+    }
+    ASSERT_GE(levels.back(), 0);
+    path += "/book.xls";
+    ASSERT_GT(path.size(), std::size_t{PATH_MAX});
+    {
+        std::ifstream from(fixture("xlwt-basic.xls"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
+        const int file = ::openat(levels.back(), "book.xls", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(file);
+    }
+
+    const ProgramRun run = cells({path});
+    EXPECT_EQ(run.exitStatus, 0) << run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 200));
+    EXPECT_EQ(run.out, cells({fixture("xlwt-basic.xls")}).out);
+    const sorvanek::app::RecollDocument recoll = sorvanek::app::makeRecollDocument(path);
+    EXPECT_FALSE(recoll.error) << recoll.error->message();
+    const std::string& document = recoll.html;
+    EXPECT_EQ(document, sorvanek::app::makeRecollDocument(fixture("xlwt-basic.xls")).html);
+    EXPECT_NE(document.find("\n Hello\n"), std::string::npos) << "indexed without words";
+
+    ::unlinkat(levels.back(), "book.xls", 0);
+    for (std::size_t at = levels.size(); at-- > 1;) {
+        ::close(levels[at]);
+        ::unlinkat(levels[at - 1], name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(levels.front());
+    ::rmdir(top.c_str());
 }
 
 TEST(CellsCommand, ACellStoredTwiceIsPrintedOnceWithItsLastValue) {

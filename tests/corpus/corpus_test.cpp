@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "json_value.h"
+#include "support/cell_transcript.h"
 #include "support/fixtures.h"
 #include "xls/date_text.h"
 #include "sorvanek/xls/workbook_reader.h"
@@ -135,9 +136,7 @@ std::optional<Accepted> classify(const JsonValue& cell, const std::string& ours,
 }
 
 std::string cellName(const std::string& sheet, std::uint32_t row, std::uint32_t col) {
-    std::string name;
-    for (std::uint32_t c = col + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return sheet + "!" + name + std::to_string(row + 1);
+    return sheet + "!" + sorvanek::testing::cellRef(row, col);
 }
 
 void compareSheet(const std::string& file, const JsonValue& oracleSheet, const SheetCells& ours, bool date1904,

@@ -82,7 +82,7 @@ public:
     }
     void stop() override {
         ++stops;
-        window_.BlnStop = true;
+        window_.setStopRequest(true);
     }
 
     std::function<void(search::SearchWindow&)> script;

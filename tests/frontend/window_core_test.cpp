@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"About", [](CoreUnderTest& w) { w.core.aboutClick(); },
                     {MessageIcon::Information, "Quenmora", "Sorvanek1.0", MessageButtons::Ok, MessageAnswer::Ok}},
-        MessageCase{"NoCriteria", [](CoreUnderTest& w) { w.core.showNotice("请输入搜索条件？"); },
+        MessageCase{"NoCriteria", [](CoreUnderTest& w) { w.core.refused(search::Refusal::NoCriteria); },
                     {MessageIcon::Information, "Sorvanek", "请输入搜索条件？", MessageButtons::Ok, MessageAnswer::Ok}},
-        MessageCase{"NoScope", [](CoreUnderTest& w) { w.core.showNotice("请选择搜索范围？"); },
+        MessageCase{"NoScope", [](CoreUnderTest& w) { w.core.refused(search::Refusal::NoScope); },
                     {MessageIcon::Information, "Sorvanek", "请选择搜索范围？", MessageButtons::Ok, MessageAnswer::Ok}},
         MessageCase{"OpenQuestion",
                     [](CoreUnderTest& w) { w.core.resultDoubleClick(std::string("/数据/2003 年/报表 $HOME \"x\".xls")); },
@@ -175,12 +175,18 @@ TEST_F(WindowCoreTest, TheEngineReadsAndWritesTheControls) {
     EXPECT_EQ(w.view.results, (Lines{"/d/一.xls", "/d/一.xls"}));  // no duplicate test for results
     engineSide.clearResults();
     EXPECT_TRUE(w.view.results.empty());
-    engineSide.setStatus("正在查阅文件：/d/一.xls");
-    EXPECT_EQ(w.view.status, "正在查阅文件：/d/一.xls");
-    engineSide.setFindEnabled(false);
+    engineSide.runStarted();
     EXPECT_FALSE(w.view.findEnabled);
-    engineSide.focusKeyword();
+    engineSide.examining("/d/一.xls");
+    EXPECT_EQ(w.view.status, "正在查阅文件：/d/一.xls");
+    engineSide.runEnded();
+    EXPECT_EQ(w.view.status, "");
+    EXPECT_TRUE(w.view.findEnabled);
+    engineSide.refused(search::Refusal::NoScope);
+    EXPECT_EQ(w.view.keywordFocused, 0);
+    engineSide.refused(search::Refusal::NoCriteria);
     EXPECT_EQ(w.view.keywordFocused, 1);
+    EXPECT_EQ(w.view.shown.size(), 2u);
 }
 
 // The close guard. Each case starts a run, then, at a turn of the window,
@@ -194,11 +200,11 @@ TEST_F(WindowCoreTest, CloseWhileIdleIsAccepted) {
 
 TEST_F(WindowCoreTest, CloseBetweenProbesEndsTheRunAtOnce) {
     w.runner->script = [&](search::SearchWindow& run) {
-        run.BlnStop = false;
+        run.setStopRequest(false);
         w.view.duringTurns.push_back([&] { w.view.clickCloseBox(); });
         EXPECT_TRUE(w.yieldUntil([&] { return w.view.closed; }));
-        EXPECT_TRUE(run.BlnStop);
-        EXPECT_TRUE(run.BlnClosing);
+        EXPECT_TRUE(run.stopRequested());
+        EXPECT_TRUE(run.closing());
     };
     w.core.findClick();
     EXPECT_TRUE(w.view.closed);
@@ -216,16 +222,16 @@ class KeptClose : public ::testing::TestWithParam<KeptCloseCase> {};
 TEST_P(KeptClose, IsRefusedDuringTheProbeAndCarriedOutAtTheNextPointBetweenProbes) {
     CoreUnderTest w;
     w.runner->script = [&](search::SearchWindow& run) {
-        run.BlnStop = false;
-        run.BlnCanClose = false;  // a probe holds a workbook
+        run.setStopRequest(false);
+        run.setCanClose(false);  // a probe holds a workbook
         w.view.duringTurns.push_back([&] { w.view.clickCloseBox(); });
         ASSERT_TRUE(w.yieldUntil([&] { return w.view.turns >= 1; }));
         // Refused for now, without a word, and the probe goes on undisturbed.
         EXPECT_FALSE(w.view.closed);
-        EXPECT_FALSE(run.BlnStop);
+        EXPECT_FALSE(run.stopRequested());
         ASSERT_TRUE(w.yieldUntil([&] { return w.view.turns >= 5; }));
         EXPECT_FALSE(w.view.closed);
-        run.BlnCanClose = true;
+        run.setCanClose(true);
         GetParam().afterTheProbe(w, run);
     };
     w.core.findClick();
@@ -240,14 +246,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCloseCase{"AtTheNextYield",
                       [](CoreUnderTest& w, search::SearchWindow& run) {
                           EXPECT_TRUE(w.yieldUntil([&] { return w.view.closed; }, 1));
-                          EXPECT_TRUE(run.BlnClosing);
+                          EXPECT_TRUE(run.closing());
                       }},
         // The next workbook is named on the status line before its probe.
         KeptCloseCase{"BeforeTheNextProbe",
                       [](CoreUnderTest& w, search::SearchWindow& run) {
-                          run.setStatus("正在查阅文件：/d/b.xls");
+                          run.examining("/d/b.xls");
                           EXPECT_TRUE(w.view.closed);
-                          EXPECT_TRUE(run.BlnClosing);
+                          EXPECT_TRUE(run.closing());
                       }},
         KeptCloseCase{"AtTheEndOfTheRun", [](CoreUnderTest& w, search::SearchWindow&) {
                           EXPECT_FALSE(w.view.closed);

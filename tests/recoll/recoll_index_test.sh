@@ -17,9 +17,22 @@ if ! command -v recollindex >/dev/null || ! command -v recollq >/dev/null; then
   echo "recollindex and recollq are not installed (Debian package recollcmd)" >&2
   exit 77
 fi
-# Root reads every file: the unreadable workbook needs a user whom permissions bind.
+# Root reads every file: the unreadable workbook needs a user whom
+# permissions bind, and who may not reach the build tree, so the program,
+# the fixtures and this script are staged where that user can.
 if [ "$(id -u)" -eq 0 ]; then
-  exec setpriv --reuid=nobody --regid=nogroup --clear-groups bash "$0" "$@"
+  staged=$(mktemp -d)
+  trap 'rm -rf "$staged"' EXIT
+  mkdir "$staged/fixtures" "$staged/reader-fixtures"
+  cp "$0" "$staged/test.sh"
+  cp "$(dirname "$0")"/fixtures/*.xls "$staged/fixtures/"
+  cp "$fixtures"/*.xls "$staged/reader-fixtures/"
+  cp "$find_program" "$staged/sorvanek-find"
+  chmod -R a+rX "$staged"
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    bash "$staged/test.sh" "$staged/sorvanek-find" "$staged/reader-fixtures" || status=$?
+  exit "$status"
 fi
 
 work=$(mktemp -d)
@@ -41,11 +54,13 @@ done
 cp "$fixtures"/truncated.xls "$tree/damaged.xls"
 cp "$fixtures"/xlwt-basic.xls "$tree/unreadable.xls"
 chmod 000 "$tree/unreadable.xls"
-# Part codes: more workbooks than recollq lists by default (2,000), and more
-# codes holding 2027 than recoll's default term expansion takes (10,000).
-mkdir "$tree/codes"
-for i in $(seq 1 2100); do printf 'P2027Q%05d\tP1999Q%05d\n' "$i" "$i" >"$tree/codes/part-$i.xls"; done
-seq -f 'P2027Q%05g' 1 12000 >"$tree/codes/all-parts.xls"
+# Part codes, in a second directory that only their own query walks: more
+# workbooks than recollq lists by default (2,000), and more codes holding
+# 2027 than recoll's default term expansion takes (10,000).
+codes="$work/codes"
+mkdir "$codes"
+for i in $(seq 1 2100); do printf 'P2027Q%05d\tP1999Q%05d\n' "$i" "$i" >"$codes/part-$i.xls"; done
+seq -f 'P2027Q%05g' 1 12000 >"$codes/all-parts.xls"
 
 # A name that would end recoll.conf's line is refused, and nothing written.
 status=0
@@ -55,20 +70,22 @@ if [ "$status" -ne 2 ] || [ -e "$work/refused/recoll.conf" ]; then
   exit 1
 fi
 
-"$find_program" --recoll-config "$work/conf" "$tree"
+"$find_program" --recoll-config "$work/conf" "$tree" "$codes"
 # recoll's own configuration and helpers must not leak in from the user's home.
 export HOME="$work/home"
 index() { recollindex -c "$work/conf" "$@" --diagsfile "$work/diags" >"$work/index.log" 2>&1 || { cat "$work/index.log" >&2; exit 1; }; }
 index
 
 failures=0
-# recoll query | sorvanek-find keyword. recoll matches words, so a part of a
+# recoll query | sorvanek-find keyword | DIRs: the tree unless said. recoll matches words, so a part of a
 # word is asked as *part*; Chinese text is split into characters' pairs, so a
 # Chinese keyword is found inside longer text as it is.
-while IFS='|' read -r query keyword; do
+while IFS='|' read -r query keyword dirs; do
   [ -n "$query" ] || continue
-  expected=$("$find_program" -r -- "$keyword" "$tree" 2>/dev/null | sort || true)
+  walked=("$tree"); [ "$dirs" != both ] || walked+=("$codes")
+  expected=$("$find_program" -r -- "$keyword" "${walked[@]}" 2>/dev/null | sort || true)
   actual=$(recollq -c "$work/conf" -b -n 0 "$query" 2>/dev/null | sed -n 's,^file://,,p' | sort || true)
+  [ "$dirs" = both ] || actual=$(grep -F "$tree/" <<<"$actual" || true)
   if [ "$expected" != "$actual" ]; then
     echo "query [$query] / keyword [$keyword]:" >&2
     diff <(echo "$expected") <(echo "$actual") >&2 || true
@@ -80,7 +97,7 @@ while IFS='|' read -r query keyword; do
   fi
 done <<'QUERIES'
 hello|hello
-*2027*|2027
+*2027*|2027|both
 HELLO|hello
 你好|你好
 世界|世界

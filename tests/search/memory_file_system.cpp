@@ -196,8 +196,15 @@ std::string MemoryFileSystem::startListing(const std::string& directory, Attribu
     return listingAt_ < listing_.size() ? listing_[listingAt_++] : std::string();
 }
 
-std::vector<ListedEntry> MemoryFileSystem::listEntries(const std::string& directory, Attributes requested) {
+std::vector<std::string> MemoryFileSystem::wholeListings() {
     const std::lock_guard lock(mutex_);
+    return wholeListings_;
+}
+
+std::vector<ListedEntry> MemoryFileSystem::listEntries(const std::string& directory, Attributes requested) {
+    if (beforeWholeListing) beforeWholeListing(directory);
+    const std::lock_guard lock(mutex_);
+    wholeListings_.push_back(directory);
     std::vector<ListedEntry> entries;
     const std::string resolved = resolve(directory);
     for (std::string& name : selectedNames(directory, requested)) {

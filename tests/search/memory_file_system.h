@@ -53,6 +53,12 @@ public:
     // The most loads that ever waited at the gate at once.
     std::size_t mostHeldAtOnce();
 
+    // The directories of the whole listings (listEntries) made so far.
+    std::vector<std::string> wholeListings();
+    // Run, outside the lock, at the start of each whole listing, with its
+    // directory: a test's way of holding one back.
+    std::function<void(const std::string&)> beforeWholeListing;
+
     std::vector<std::string> listingsStarted;  // the directory paths, in order (whole listings not counted)
     std::vector<std::string> filesLoaded;      // in the order the loads began
     std::size_t attributeQueries = 0;
@@ -95,6 +101,7 @@ private:
     std::string holdingOnly_;  // empty: every path
     std::set<std::string> letThrough_;
     std::multiset<std::string> held_;
+    std::vector<std::string> wholeListings_;
     std::size_t mostHeld_ = 0;
     std::multiset<std::string> released_;
 

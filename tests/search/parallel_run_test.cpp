@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform_path.h"
 #include "scripted_window.h"
 #include "search/search_engine.h"
+#include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::search {
 namespace {
@@ -178,16 +181,18 @@ void setUpWindow(ScriptedWindow& window) {
     window.scope = {"/t"};
 }
 
-// What the run with one job does on the same tree.
-Lines logWithOneJob() {
+// What the run with one job does on the tree that `plant` makes.
+Lines oneJobLogOf(const std::function<void(MemoryFileSystem&)>& plant) {
     MemoryFileSystem files;
-    plantSmallTree(files);
+    plant(files);
     ScriptedWindow window;
     setUpWindow(window);
     SearchEngine engine(window, files);
     engine.find();
     return window.logWithoutYields();
 }
+
+Lines logWithOneJob() { return oneJobLogOf(plantSmallTree); }
 
 class LoadsInAChosenOrder : public ::testing::Test {
 protected:
@@ -263,6 +268,29 @@ TEST_F(LoadsInAChosenOrder, EachWorkbookIsReadOnceWhenNothingChanges) {
     for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 2u);
 }
 
+// A run with four workers and `bound` bytes in flight over the tree that
+// `plant` makes, its loads held at the gate, `step` taken at the window's
+// first turn while the scan waits for a.xls.
+struct BoundedRun {
+    MemoryFileSystem files;
+    ScriptedWindow window;
+    bool stepTaken = false;
+
+    void run(const std::function<void(MemoryFileSystem&)>& plant, std::size_t bound,
+             const std::function<void()>& step) {
+        plant(files);
+        setUpWindow(window);
+        SearchEngine engine(window, files, 4, bound);
+        files.holdLoads();
+        window.everyYield = [&](ScriptedWindow& w) {
+            if (stepTaken || !examining(w, "/t/a.xls")) return;
+            stepTaken = true;
+            step();
+        };
+        engine.find();
+    }
+};
+
 // The workers weigh each file before they read it: with room for two of
 // four workbooks of one size, no more than two loads are ever under way at
 // once, however many workers there are, and the run does what it does with
@@ -275,32 +303,45 @@ TEST(BytesInFlight, LoadsWaitForRoomBeforeTheyStart) {
             files.addFile(path, matchAfterThreeYields());
         }
     };
-    MemoryFileSystem oneJobFiles;
-    plant(oneJobFiles);
-    ScriptedWindow oneJobWindow;
-    setUpWindow(oneJobWindow);
-    SearchEngine(oneJobWindow, oneJobFiles).find();
+    const Lines oneJob = oneJobLogOf(plant);
 
-    MemoryFileSystem files;
-    plant(files);
-    ScriptedWindow window;
-    setUpWindow(window);
-    SearchEngine engine(window, files, 4, 2 * matchAfterThreeYields().size());
-    files.holdLoads();
-    bool stepTaken = false;
-    window.everyYield = [&](ScriptedWindow& w) {
-        if (stepTaken || !examining(w, "/t/a.xls")) return;
-        stepTaken = true;
-        ASSERT_TRUE(files.awaitHeldLoads(2));
-        files.openGate();
+    BoundedRun run;
+    run.run(plant, 2 * matchAfterThreeYields().size(), [&] {
+        ASSERT_TRUE(run.files.awaitHeldLoads(2));
+        run.files.openGate();
+    });
+
+    EXPECT_TRUE(run.stepTaken);
+    EXPECT_EQ(run.files.mostHeldAtOnce(), 2u);
+    EXPECT_EQ(run.window.logWithoutYields(), oneJob);
+    for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(run.files.loadsOf(path), 1u);
+}
+
+// Once read, a zip workbook weighs what it inflates to: one whose parts
+// will not fit beside the loads in flight is let go and read again when
+// there is room. (lo-xlsx.xls holds 7 KB that its reading inflates to 17.)
+TEST(BytesInFlight, ALoadThatInflatesPastTheBoundWaitsForRoom) {
+    const std::string workbook = testing::fixtureBytes("lo-xlsx.xls");
+    ASSERT_GT(xls::readingFootprint({reinterpret_cast<const std::uint8_t*>(workbook.data()), workbook.size()}),
+              2 * workbook.size());
+    const auto plant = [&](MemoryFileSystem& files) {
+        files.addDirectory("/t");
+        for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls"}) files.addFile(path, workbook);
     };
+    const Lines oneJob = oneJobLogOf(plant);
 
-    engine.find();
+    BoundedRun run;
+    run.run(plant, 2 * workbook.size(), [&] {
+        // a and b fit by their sizes; b, read first, does not by its parts.
+        ASSERT_TRUE(run.files.awaitHeldLoads(2));
+        run.files.letThrough("/t/b.xls");
+        ASSERT_TRUE(run.files.awaitReleased("/t/b.xls"));
+        run.files.openGate();
+    });
 
-    EXPECT_TRUE(stepTaken);
-    EXPECT_EQ(files.mostHeldAtOnce(), 2u);
-    EXPECT_EQ(window.logWithoutYields(), oneJobWindow.logWithoutYields());
-    for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/sub/d.xls"}) EXPECT_EQ(files.loadsOf(path), 1u);
+    EXPECT_TRUE(run.stepTaken);
+    EXPECT_EQ(run.files.loadsOf("/t/b.xls"), 2u);
+    EXPECT_EQ(run.window.logWithoutYields(), oneJob);
 }
 
 TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
@@ -315,6 +356,48 @@ TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
     engine.find();
 
     EXPECT_EQ(window.results, platformPaths({"/t/a.xls", "/t/sub/d.xls", "/t/sub/e.xls"}));
+}
+
+// A forecast that finds no candidates hands nothing over, yet it ends with
+// its root: once the run has stopped, it lists no further directory, so
+// neither the next root nor the end of the engine waits for it to walk the
+// rest of a large tree.
+TEST(Forecast, EndsWithTheRootItForesawEvenWithoutCandidates) {
+    MemoryFileSystem files;
+    files.addDirectory("/t");
+    files.addFile("/t/a.xls", matchAfterThreeYields());
+    constexpr int kDirectories = 50;
+    for (int d = 0; d < kDirectories; ++d) files.addDirectory("/t/d" + std::to_string(d));
+    const std::string heldAt = platformPath("/t/d5") + kPathSeparator;
+    std::promise<void> reached;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    files.beforeWholeListing = [&, released](const std::string& directory) {
+        if (directory != heldAt) return;
+        reached.set_value();
+        released.wait();
+    };
+    ScriptedWindow window;
+    setUpWindow(window);
+    {
+        SearchEngine engine(window, files, kJobs);
+        // The scan waits for a.xls until the forecast is in the middle of
+        // the tree, and the stop is pressed meanwhile.
+        files.holdLoads("/t/a.xls");
+        window.everyYield = [&](ScriptedWindow& w) {
+            if (!examining(w, "/t/a.xls") || w.BlnStop) return;
+            ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            w.BlnStop = true;
+            files.letThrough("/t/a.xls");
+        };
+        engine.find();
+        release.set_value();
+    }
+
+    EXPECT_EQ(window.results, platformPaths({"/t/a.xls"}));
+    const std::vector<std::string> listed = files.wholeListings();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), heldAt);
 }
 
 }  // namespace

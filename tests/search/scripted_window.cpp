@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "frontend/window_texts.h"
 #include "platform_path.h"
 
 namespace sorvanek::search::testing {
 
-ScriptedWindow::ScriptedWindow() { BlnCanClose = true; }
+ScriptedWindow::ScriptedWindow() = default;
 
 void ScriptedWindow::at(std::size_t yield, Action action) {
     const auto later = std::upper_bound(script_.begin(), script_.end(), yield,
@@ -71,9 +72,19 @@ void ScriptedWindow::setStatus(const std::string& text) {
     record("status " + text);
 }
 
-void ScriptedWindow::showNotice(const std::string& text) { record("notice " + text); }
+void ScriptedWindow::refused(Refusal reason) {
+    record("notice " + std::string(frontend::refusalText(reason)));
+    if (reason == Refusal::NoCriteria) record("focus keyword");
+}
 
-void ScriptedWindow::focusKeyword() { record("focus keyword"); }
+void ScriptedWindow::runStarted() { setFindEnabled(false); }
+
+void ScriptedWindow::examining(const std::string& path) { setStatus(std::string(frontend::kExamining) + path); }
+
+void ScriptedWindow::runEnded() {
+    setStatus("");
+    setFindEnabled(true);
+}
 
 void ScriptedWindow::setFindEnabled(bool enabled) {
     findEnabled = enabled;

@@ -32,6 +32,10 @@ public:
     std::vector<SearchFault> faults;
     std::string status;
     bool findEnabled = true;
+    // The run's flags, as the window keeps them.
+    bool BlnStop = false;
+    bool BlnCanClose = true;
+    bool BlnClosing = false;
 
     // Runs `action` at the yield numbered `yield`.
     void at(std::size_t yield, Action action);
@@ -62,15 +66,20 @@ public:
     bool recursive() const override { return subdirectories; }
     std::size_t scopeCount() const override { return scope.size(); }
     std::optional<std::string> scopeEntry(std::size_t position) const override;
+    bool wantsEveryMatch() const override { return everyMatch; }
+    // The events are logged as the window shows them.
     void clearResults() override;
     void appendResult(const SearchResult& result) override;
-    bool wantsEveryMatch() const override { return everyMatch; }
-    bool takesTurns() const override { return turns; }
+    void refused(Refusal reason) override;
+    void runStarted() override;
+    void examining(const std::string& path) override;
+    void runEnded() override;
     void reportFault(const SearchFault& fault) override;
-    void setStatus(const std::string& text) override;
-    void showNotice(const std::string& text) override;
-    void focusKeyword() override;
-    void setFindEnabled(bool enabled) override;
+    void setStopRequest(bool requested) override { BlnStop = requested; }
+    bool stopRequested() override { return BlnStop; }
+    void setCanClose(bool canClose) override { BlnCanClose = canClose; }
+    bool closing() const override { return BlnClosing; }
+    bool takesTurns() const override { return turns; }
     void yield() override;
     // The actions scripted at any yield of the batch run at its end: nothing
     // the engine does comes between them.
@@ -84,6 +93,8 @@ private:
     };
 
     void record(std::string event);
+    void setStatus(const std::string& text);
+    void setFindEnabled(bool enabled);
 
     std::vector<Step> script_;  // in yield order
     std::size_t nextStep_ = 0;

@@ -253,8 +253,8 @@ TEST(ProbeWithoutTurns, FindsEveryMatchAndFaultThatALiveWindowFinds) {
             live.key = turnless.key = keyword;
             CellMatcher liveMatcher;
             CellMatcher turnlessMatcher;
-            const ProbeReport expected = probeWorkbook(workbook, live, liveMatcher, true);
-            const ProbeReport got = probeWorkbook(workbook, turnless, turnlessMatcher, true);
+            const ProbeReport expected = probeWorkbook(workbook, live, live, liveMatcher, true);
+            const ProbeReport got = probeWorkbook(workbook, turnless, turnless, turnlessMatcher, true);
             EXPECT_EQ(got.matches, expected.matches) << fixture << " / " << keyword;
             EXPECT_EQ(got.faults, expected.faults) << fixture << " / " << keyword;
             EXPECT_EQ(got.error.has_value(), expected.error.has_value()) << fixture << " / " << keyword;

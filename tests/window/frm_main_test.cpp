@@ -346,11 +346,11 @@ private slots:
         find->setFocus();
         QWidget* focusDuringRun = nullptr;
         w->runner->script = [&](sorvanek::search::SearchWindow& run) {
-            run.setFindEnabled(false);
+            run.runStarted();
             focusDuringRun = QApplication::focusWidget();
             // The next key goes to Stop, and the keyword stays as typed.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-            run.setFindEnabled(true);
+            run.runEnded();
         };
         QTest::keyClick(find, Qt::Key_Space);
         QCOMPARE(w->runner->finds, 1);
@@ -428,17 +428,17 @@ private slots:
         window.installEventFilter(&closes);
         bool ranToTheEnd = false;
         w->runner->script = [&](sorvanek::search::SearchWindow& run) {
-            run.BlnStop = false;
-            run.BlnCanClose = false;  // a probe holds a workbook
+            run.setStopRequest(false);
+            run.setCanClose(false);  // a probe holds a workbook
             QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             QVERIFY(yieldUntil(run, [&] { return closes.count == 1; }));
             // Refused for now, without a word, and the probe goes on.
             QVERIFY(window.isVisible());
-            QVERIFY(!run.BlnStop);
-            run.BlnCanClose = true;  // the probe has returned
+            QVERIFY(!run.stopRequested());
+            run.setCanClose(true);  // the probe has returned
             QVERIFY(yieldUntil(run, [&] { return !window.isVisible(); }));
-            QVERIFY(run.BlnStop);
-            QVERIFY(run.BlnClosing);
+            QVERIFY(run.stopRequested());
+            QVERIFY(run.closing());
             ranToTheEnd = true;
         };
         w->control<QToolButton>("CmdFind")->click();
@@ -454,10 +454,10 @@ private slots:
         bool hiddenDuringRun = false;
         bool runEnded = false;
         w->runner->script = [&](sorvanek::search::SearchWindow& run) {
-            run.BlnStop = false;
+            run.setStopRequest(false);
             QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             // The run goes on until its next stop check sees the request.
-            QVERIFY(yieldUntil(run, [&] { return run.BlnStop; }));
+            QVERIFY(yieldUntil(run, [&] { return run.stopRequested(); }));
             hiddenDuringRun = !window.isVisible();
             run.appendResult({"/after/close.xls", {}});  // the window still lives under the run
             runEnded = true;

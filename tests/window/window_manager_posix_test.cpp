@@ -145,6 +145,34 @@ private slots:
         }
     }
 
+    // openbox offers to minimize every window whatever its hints say; a
+    // minimized window off the taskbar could not be brought back.
+    void aMinimizedWindowIsOnTheTaskbarUntilItIsBack() {
+        ProgramWindow w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const auto id = static_cast<xcb_window_t>(w.window.winId());
+        const auto state = [id] { return windowProperty(id, "_NET_WM_STATE"); };
+        QTRY_VERIFY(holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"));
+        w.window.showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_HIDDEN"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), 5000);
+        QVERIFY(holdsAtom(state(), "_NET_WM_STATE_SKIP_PAGER"));
+        w.window.showNormal();
+        QTRY_VERIFY_WITH_TIMEOUT(!holdsAtom(state(), "_NET_WM_STATE_HIDDEN"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), 5000);
+    }
+
+    // The window and the frame that openbox draws around it, together.
+    void theFramedWindowStartsCentred() {
+        ProgramWindow w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTRY_VERIFY(w.window.frameGeometry().top() < w.window.geometry().top());
+        const QPoint off = w.window.frameGeometry().center() - w.window.screen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2 off").arg(off.x()).arg(off.y())));
+    }
+
     void theFrameOffersNoMinimizeMaximizeOrResize() {
         ProgramWindow w;
         w.window.show();

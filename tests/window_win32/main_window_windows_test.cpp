@@ -59,7 +59,7 @@ public:
         ++finds;
         if (script) script(window_);
     }
-    void stop() override { window_.BlnStop = true; }
+    void stop() override { window_.setStopRequest(true); }
 
     std::function<void(search::SearchWindow&)> script;
     int finds = 0;
@@ -209,7 +209,11 @@ TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     const HWND handle = window->handle();
     EXPECT_EQ(textOf(handle), "Sorvanek");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
-    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    // A minimize box under wine alone, where the X desktop's window
+    // manager may offer to minimize anyway (see below).
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, wine);
     EXPECT_NE(style & WS_SYSMENU, 0u);
     EXPECT_NE(GetWindow(handle, GW_OWNER), nullptr);  // an owned window has no taskbar button
     EXPECT_NE(SendMessageW(handle, WM_GETICON, ICON_BIG, 0), 0);
@@ -237,6 +241,33 @@ TEST_F(MainWindowTest, IsAFixedOwnedWindowCentredWithItsMenus) {
     EXPECT_EQ(listCount(control("List1")), 0);
     EXPECT_EQ(listCount(control("List2")), 0);
     EXPECT_EQ(textOf(control("txtKey")), "");
+}
+
+// An owned window has no taskbar entry; minimized, nothing else would
+// bring it back, so it has one until it is back where it was.
+TEST_F(MainWindowTest, AMinimizedWindowIsOnTheTaskbarUntilItIsBack) {
+    make();
+    const HWND handle = window->handle();
+    const auto onTaskbar = [handle] {
+        return (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    };
+    RECT before{};
+    GetWindowRect(handle, &before);
+    EXPECT_FALSE(onTaskbar());
+    SendMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    pump();
+    EXPECT_TRUE(IsIconic(handle));
+    EXPECT_TRUE(onTaskbar());
+    EXPECT_TRUE(IsWindowVisible(handle));
+    ShowWindow(handle, SW_RESTORE);
+    pump();
+    EXPECT_FALSE(IsIconic(handle));
+    EXPECT_FALSE(onTaskbar());
+    RECT after{};
+    GetWindowRect(handle, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInTheTabOrderAndWraps) {
@@ -356,9 +387,9 @@ TEST_F(MainWindowTest, FindShowsAGreyPictureWhileDisabled) {
     EXPECT_FALSE(pictureIsGrey(find));
     bool greyDuringRun = false;
     runner->script = [&](search::SearchWindow& w) {
-        w.setFindEnabled(false);
+        w.runStarted();
         greyDuringRun = pictureIsGrey(find);
-        w.setFindEnabled(true);
+        w.runEnded();
     };
     click("CmdFind");
     EXPECT_TRUE(greyDuringRun);
@@ -470,20 +501,26 @@ TEST_F(MainWindowTest, TheShellsBoxesShowTheWholeTitleAndPathInChinese) {
     make();
     const std::unique_ptr<Shell> system = makeSystemShell();
     BoxWatch::owner = window->handle();
-    BoxWatch::keys = {{'N', L'n'}, {VK_RETURN, L'\r'}, {VK_ESCAPE, 0x1B}};
+    BoxWatch::keys = {{'N', L'n'}, {VK_RETURN, L'\r'}, {VK_ESCAPE, 0x1B}, {VK_RETURN, L'\r'}};
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &BoxWatch::tick);
     const std::string path = "C:\\账目\\2003-年度\\sorvanek-报表-一月 second-half.xls";
     const Message question = frontend::openQuestion("Sorvanek", path);
     EXPECT_EQ(system->messageBoxShow(window->handle(), question), MessageAnswer::No);
     EXPECT_EQ(system->messageBoxShow(window->handle(), question), MessageAnswer::Yes);
     EXPECT_EQ(system->messageBoxShow(window->handle(), frontend::aboutMessage("Sorvanek")), MessageAnswer::Ok);
+    // A path longer than the screen is wide wraps within it.
+    std::string deep = "C:";
+    while (deep.size() < 600) deep += "\\报表-2003";
+    EXPECT_EQ(system->messageBoxShow(window->handle(), frontend::openQuestion("Sorvanek", deep)), MessageAnswer::Yes);
     KillTimer(nullptr, timer);
-    ASSERT_EQ(BoxWatch::seen.size(), 3u);
+    ASSERT_EQ(BoxWatch::seen.size(), 4u);
     for (const ShownBox& shown : BoxWatch::seen) {
         EXPECT_GE(shown.width, shown.titleNeeds) << shown.title;
-        EXPECT_EQ(shown.textLines, 1) << shown.title;
         EXPECT_TRUE(shown.textWhole) << shown.title;
     }
+    for (std::size_t box = 0; box < 3; ++box) EXPECT_EQ(BoxWatch::seen[box].textLines, 1) << box;
+    EXPECT_GT(BoxWatch::seen[3].textLines, 1);
+    EXPECT_LE(BoxWatch::seen[3].width, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(BoxWatch::seen[0].title, "Sorvanek");
     EXPECT_EQ(BoxWatch::seen[0].captions, (std::vector<std::string>{"", "是(&Y)", "否(&N)"}));
     EXPECT_EQ(BoxWatch::seen[2].title, "Quenmora");
@@ -565,23 +602,23 @@ TEST_F(MainWindowTest, HandlesInputDuringARunAndKeepsACloseThroughAProbe) {
     type(control("txtKey"), "a");
     std::vector<std::string> keywords;
     runner->script = [&](search::SearchWindow& w) {
-        w.setFindEnabled(false);
+        w.runStarted();
         // Typed and clicked while the run goes on.
         for (const wchar_t unit : std::wstring(L"中b")) PostMessageW(control("txtKey"), WM_CHAR, unit, 1);
         PostMessageW(control("CmdStop"), BM_CLICK, 0, 0);
         w.yield();
         keywords.push_back(w.keyword());
-        EXPECT_TRUE(w.BlnStop);
+        EXPECT_TRUE(w.stopRequested());
         // A probe holds a workbook: the close is kept, not carried out.
-        w.BlnCanClose = false;
+        w.setCanClose(false);
         PostMessageW(window->handle(), WM_CLOSE, 0, 0);
         w.yield();
         EXPECT_FALSE(window->closed());
         EXPECT_TRUE(IsWindowVisible(window->handle()));
-        w.BlnCanClose = true;
-        w.setStatus("next");  // the point between probes carries it out
-        EXPECT_TRUE(w.BlnClosing);
-        w.setFindEnabled(true);
+        w.setCanClose(true);
+        w.examining("next");  // the point between probes carries it out
+        EXPECT_TRUE(w.closing());
+        w.runEnded();
     };
     click("CmdFind");
     EXPECT_EQ(keywords, std::vector<std::string>{"a中b"});

@@ -7,69 +7,18 @@
 #include <vector>
 
 #include "allocation_meter.h"
+#include "support/cell_transcript.h"
 #include "support/fixtures.h"
 #include "sorvanek/xls/workbook_reader.h"
 
 namespace sorvanek::xls {
 namespace {
 
+using testing::Transcript;
+using testing::withSheet;
+using testing::withoutSheet;
+
 std::vector<std::uint8_t> fixture(const std::string& name) { return testing::fixtureData(name); }
-
-std::string cellRef(std::uint32_t row, std::uint32_t col) {
-    std::string name;
-    for (std::uint32_t c = col + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return name + std::to_string(row + 1);
-}
-
-// Sheets with their used range, cells as REF=text (line breaks, returns and
-// tabs escaped), and faults, one line each; checks the order promises on the way.
-class Transcript final : public CellSink {
-public:
-    Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
-        text += "[" + sheet.name + "]";
-        if (sheet.visibility == Visibility::Hidden) text += " (hidden)";
-        if (sheet.visibility == Visibility::VeryHidden) text += " (very hidden)";
-        text += range.empty() ? std::string(" empty\n")
-                              : " " + cellRef(range.firstRow, range.firstCol) + ":" +
-                                    cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1) +
-                                    "\n";
-        EXPECT_EQ(sheet.index, sheets++);
-        range_ = range;
-        last_ = -1;
-        return Flow::Continue;
-    }
-    Flow cell(const Cell& cell) override {
-        const std::int64_t place = std::int64_t{cell.row} * 100000 + cell.col;
-        EXPECT_GT(place, last_) << "cells out of order at " << cellRef(cell.row, cell.col);
-        EXPECT_TRUE(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount &&
-                    cell.col >= range_.firstCol && cell.col - range_.firstCol < range_.colCount)
-            << cellRef(cell.row, cell.col) << " outside the used range";
-        last_ = place;
-        text += cellRef(cell.row, cell.col) + "=";
-        for (char c : cellText(cell)) {
-            if (c == '\n') {
-                text += "\\n";
-            } else if (c == '\r') {
-                text += "\\r";
-            } else if (c == '\t') {
-                text += "\\t";
-            } else {
-                text += c;
-            }
-        }
-        text += "\n";
-        return Flow::Continue;
-    }
-    void fault(const Error& error) override { faults += error.message() + "\n"; }
-
-    std::string text;
-    std::string faults;
-    std::uint32_t sheets = 0;
-
-private:
-    UsedRange range_;
-    std::int64_t last_ = -1;
-};
 
 struct Outcome {
     Transcript transcript;
@@ -160,18 +109,6 @@ TEST(WorkbookFormats, EveryWriterGivesTheCellsOfItsSource) {
         EXPECT_EQ(got.transcript.text, c.transcript) << c.fixture;
         EXPECT_EQ(got.transcript.faults, "") << c.fixture;
     }
-}
-
-std::string withoutSheet(std::string transcript, const std::string& header) {
-    const std::size_t begin = transcript.find(header);
-    const std::size_t end = transcript.find("\n[", begin + 1);
-    return transcript.erase(begin, end - begin + 1);
-}
-
-std::string withSheet(std::string transcript, const std::string& header, const std::string& section) {
-    const std::size_t begin = transcript.find(header);
-    const std::size_t end = transcript.find("\n[", begin + 1);
-    return transcript.replace(begin, end - begin + 1, section);
 }
 
 // Each damaged copy of lo-xlsx.xls loses its broken part only; no DTD is
@@ -453,13 +390,16 @@ TEST(WorkbookFormats, SpreadsheetMlIndexGapsAndVisibility) {
         "<Row><Cell ss:StyleID=\"s1\"/></Row>"
         "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Visible>SheetHidden</Visible>"
         "</WorksheetOptions></Worksheet>"
-        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell></Row></Table>"
+        "<Worksheet ss:Name=\"Second\"><Table><Row><Cell><Data ss:Type=\"String\">two</Data></Cell>"
+        "<Cell ss:Index=\"16385\"><Data ss:Type=\"String\">right of XFD</Data></Cell></Row>"
+        "<Row ss:Index=\"1048577\"><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row></Table>"
         "</Worksheet></Workbook>";
     Transcript transcript;
     EXPECT_FALSE(readWorkbook({reinterpret_cast<const std::uint8_t*>(document.data()), document.size()}, transcript));
     EXPECT_EQ(transcript.text,
               "[Gaps] (hidden) A1:E5\nA1=wide\nC1=3\nB4=bold text\nC4=2024/2/29 12:00:00\nD4=True\nE4=#REF!\n"
               "[Second] A1:A1\nA1=two\n");
+    EXPECT_EQ(transcript.faults, "partly read: sheet 2: cells past row 1,048,576 or column XFD left out\n");
 }
 
 TEST(WorkbookFormats, PasswordProtectedPackagesAreEncrypted) {

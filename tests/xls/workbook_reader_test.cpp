@@ -6,67 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "support/cell_transcript.h"
 #include "support/fixtures.h"
 
 namespace sorvanek::xls {
 namespace {
 
+using testing::Transcript;
+using testing::withoutSheet;
+
 std::vector<std::uint8_t> fixture(const std::string& name) { return testing::fixtureData(name); }
-
-std::string columnName(std::uint32_t col) {
-    std::string name;
-    for (std::uint32_t c = col + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return name;
-}
-
-std::string cellRef(std::uint32_t row, std::uint32_t col) { return columnName(col) + std::to_string(row + 1); }
-
-const char* visibilityName(Visibility visibility) {
-    switch (visibility) {
-        case Visibility::Hidden: return " (hidden)";
-        case Visibility::VeryHidden: return " (very hidden)";
-        default: return "";
-    }
-}
-
-// Writes down everything the reader reports, one line each: a sheet with
-// its used range, then its cells as REF=text with line breaks and tabs
-// escaped, faults as "fault: ...".
-class Transcript final : public CellSink {
-public:
-    Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
-        text += "[" + sheet.name + "]" + visibilityName(sheet.visibility);
-        if (range.empty()) {
-            text += " empty\n";
-        } else {
-            text += ' ';
-            text += cellRef(range.firstRow, range.firstCol);
-            text += ':';
-            text += cellRef(range.firstRow + range.rowCount - 1, range.firstCol + range.colCount - 1);
-            text += '\n';
-        }
-        EXPECT_EQ(sheet.index, sheets++);
-        return Flow::Continue;
-    }
-    Flow cell(const Cell& cell) override {
-        text += cellRef(cell.row, cell.col) + "=";
-        for (char c : cellText(cell)) {
-            switch (c) {
-                case '\n': text += "\\n"; break;
-                case '\r': text += "\\r"; break;
-                case '\t': text += "\\t"; break;
-                default: text += c;
-            }
-        }
-        text += "\n";
-        return Flow::Continue;
-    }
-    void fault(const Error& error) override { faults += "fault: " + error.message() + "\n"; }
-
-    std::string text;
-    std::string faults;
-    std::uint32_t sheets = 0;
-};
 
 Transcript read(const std::string& name) {
     Transcript transcript;
@@ -156,12 +105,6 @@ TEST(WorkbookReaderTest, FixturesGiveEveryCellInOrder) {
     }
 }
 
-std::string withoutSheet(std::string transcript, const std::string& header) {
-    const std::size_t begin = transcript.find(header);
-    const std::size_t end = transcript.find("\n[", begin + 1);
-    return transcript.erase(begin, end - begin + 1);
-}
-
 struct DamageCase {
     const char* fixture;
     std::string transcript;
@@ -173,12 +116,12 @@ TEST(WorkbookReaderTest, DamageLosesOnlyWhatItTouches) {
     lostFirstCell.erase(lostFirstCell.find("A1=Hello\n"), 9);
     const DamageCase cases[] = {
         {"sst-index-out-of-range.xls", lostFirstCell,
-         "fault: damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range (the table holds 15)\n"},
+         "damaged: sheet 1, record 0x00FD at 0x988: string index 16777200 out of range (the table holds 15)\n"},
         {"bad-boundsheet-offset.xls", withoutSheet(kXlwtBasic, "[Numbers]"),
-         "fault: damaged: sheet 2: no BOF record at 0x7FFFFF00\n"},
+         "damaged: sheet 2: no BOF record at 0x7FFFFF00\n"},
         // The count says two thousand million strings; the data holds 15.
         {"lying-sst-count.xls", kXlwtBasic,
-         "fault: damaged: record 0x00FC at 0x764: shared-string table ends early, after 15 strings\n"},
+         "damaged: record 0x00FC at 0x764: shared-string table ends early, after 15 strings\n"},
     };
     for (const auto& c : cases) {
         const Transcript transcript = read(c.fixture);
@@ -197,9 +140,9 @@ TEST(WorkbookReaderTest, SheetsWithoutTheirEofEndWhereTheNextBegins) {
               "[Three] A1:A2\nA1=sheet three\nA2=3\n[Two] A1:A2\nA1=sheet two\nA2=2\n"
               "[One] A1:A2\nA1=sheet one\nA2=1\n");
     EXPECT_EQ(transcript.faults,
-              "fault: damaged: sheet 1: the sheet ends at 0xF7 without an EOF record\n"
-              "fault: damaged: sheet 2: the sheet ends at 0xBD without an EOF record\n"
-              "fault: damaged: sheet 3: the sheet ends at 0x85 without an EOF record\n");
+              "damaged: sheet 1: the sheet ends at 0xF7 without an EOF record\n"
+              "damaged: sheet 2: the sheet ends at 0xBD without an EOF record\n"
+              "damaged: sheet 3: the sheet ends at 0x85 without an EOF record\n");
 }
 
 // The stream ends inside the SST: each worksheet's fault is told, and a
@@ -211,16 +154,16 @@ TEST(WorkbookReaderTest, NoReadableWorksheetIsDamage) {
     EXPECT_EQ(error->message(), "damaged: none of its 9 worksheets can be read");
     EXPECT_EQ(transcript.text, "");
     EXPECT_EQ(transcript.faults,
-              "fault: damaged: workbook globals end at 0x764 in a record that runs past the end of the stream\n"
-              "fault: damaged: sheet 1: no BOF record at 0x85A\n"
-              "fault: damaged: sheet 2: no BOF record at 0xACE\n"
-              "fault: damaged: sheet 3: no BOF record at 0xD88\n"
-              "fault: damaged: sheet 4: no BOF record at 0x1060\n"
-              "fault: damaged: sheet 5: no BOF record at 0x12B4\n"
-              "fault: damaged: sheet 6: no BOF record at 0x140A\n"
-              "fault: damaged: sheet 7: no BOF record at 0x1560\n"
-              "fault: damaged: sheet 8: no BOF record at 0x171E\n"
-              "fault: damaged: sheet 9: no BOF record at 0x1852\n");
+              "damaged: workbook globals end at 0x764 in a record that runs past the end of the stream\n"
+              "damaged: sheet 1: no BOF record at 0x85A\n"
+              "damaged: sheet 2: no BOF record at 0xACE\n"
+              "damaged: sheet 3: no BOF record at 0xD88\n"
+              "damaged: sheet 4: no BOF record at 0x1060\n"
+              "damaged: sheet 5: no BOF record at 0x12B4\n"
+              "damaged: sheet 6: no BOF record at 0x140A\n"
+              "damaged: sheet 7: no BOF record at 0x1560\n"
+              "damaged: sheet 8: no BOF record at 0x171E\n"
+              "damaged: sheet 9: no BOF record at 0x1852\n");
 }
 
 TEST(WorkbookReaderTest, UnexaminableFilesSayWhy) {

@@ -1,4 +1,4 @@
-#include "sorvanek/xls/workbook_reader.h"
+#include "xls/biff/biff_workbook.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "xls/biff/biff_opcodes.h"
-#include "xls/biff/biff_workbook.h"
 #include "xls/biff/workbook_stream.h"
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 #include "xls/biff/workbook_decryption.h"
 #include "xls/biff/workbook_globals.h"
 #include "xls/biff/worksheet_reader.h"

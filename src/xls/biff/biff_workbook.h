@@ -5,7 +5,7 @@
 #include <span>
 
 #include "sorvanek/xls/error.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 
 namespace sorvanek::xls {
 

@@ -9,7 +9,7 @@
 #include "xls/biff/continued_record.h"
 #include "xls/biff/record_reader.h"
 #include "xls/biff/workbook_globals.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 
 namespace sorvanek::xls {
 

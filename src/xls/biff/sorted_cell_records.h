@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 #include "xls/biff/cell_decoder.h"
 
 namespace sorvanek::xls {

@@ -9,7 +9,7 @@
 #include "xls/biff/biff_opcodes.h"
 #include "xls/decryption/filepass_record.h"
 #include "xls/decryption/rc4_block_cipher.h"
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 #include "xls/biff/record_reader.h"
 #include "xls/biff/workbook_globals.h"
 #include "xls/decryption/xor_obfuscation.h"

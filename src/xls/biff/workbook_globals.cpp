@@ -6,7 +6,7 @@
 #include "xls/biff/biff_opcodes.h"
 #include "xls/byte_cursor.h"
 #include "xls/biff/continued_record.h"
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 
 namespace sorvanek::xls {
 

@@ -12,7 +12,7 @@
 #include "sorvanek/xls/error.h"
 #include "xls/biff/record_reader.h"
 #include "xls/biff/shared_strings.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 
 namespace sorvanek::xls {
 

@@ -4,7 +4,7 @@
 
 #include "xls/biff/biff_opcodes.h"
 #include "xls/biff/cell_decoder.h"
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 #include "xls/biff/sheet_records.h"
 #include "xls/biff/sheet_scan.h"
 #include "xls/biff/sorted_cell_records.h"

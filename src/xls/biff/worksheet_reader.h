@@ -6,7 +6,7 @@
 #include <string>
 
 #include "xls/biff/workbook_globals.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 
 namespace sorvanek::xls {
 

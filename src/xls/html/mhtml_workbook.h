@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "sorvanek/xls/error.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 
 namespace sorvanek::xls::html {
 

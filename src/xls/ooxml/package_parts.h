@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sorvanek/xls/error.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 #include "xls/ooxml/package_relationships.h"
 #include "xls/sheet_passes.h"
 #include "xls/zip/zip_archive.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "sorvanek/xls/error.h"
-#include "sorvanek/xls/workbook_reader.h"
+#include "sorvanek/xls/cell_sink.h"
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls::ooxml {

@@ -164,24 +164,26 @@ std::optional<std::string> parseFields(std::string_view text, char separator, Ce
     return std::nullopt;
 }
 
-// The text as UTF-8: the file itself when it is valid UTF-8 (a BOM left
-// out), else decoded into `decoded`.
+// The text as UTF-8: the file itself when it is valid UTF-8 read as such,
+// or ASCII read as the Western code page (a BOM left out), else decoded
+// into `decoded`.
 std::string_view utf8Text(std::span<const std::uint8_t> file, std::uint16_t codePage, std::string& decoded) {
-    if (codePage == html::kUtf8CodePage) {
+    constexpr std::uint16_t kWestern = 1252;
+    if (codePage == html::kUtf8CodePage || codePage == kWestern) {
         std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-        bool valid = true;
-        for (std::size_t at = 0; at < text.size() && valid;) {
+        if (codePage == html::kUtf8CodePage && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        bool asItIs = true;
+        for (std::size_t at = 0; at < text.size() && asItIs;) {
             if (static_cast<unsigned char>(text[at]) < 0x80) {
                 ++at;
                 continue;
             }
             char32_t codePoint = 0;
-            const std::size_t length = text::decodeUtf8(text, at, codePoint);
-            valid = length > 0;
+            const std::size_t length = codePage == kWestern ? 0 : text::decodeUtf8(text, at, codePoint);
+            asItIs = length > 0;
             at += length;
         }
-        if (valid) return text;
+        if (asItIs) return text;
     }
     decoded = html::decodeToUtf8(file, codePage);
     return decoded;

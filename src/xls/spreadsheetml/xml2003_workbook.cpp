@@ -1,5 +1,6 @@
 #include "xls/spreadsheetml/xml2003_workbook.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -15,10 +16,11 @@ using xml::XmlReader;
 using Node = XmlReader::Node;
 
 constexpr std::string_view kNamespace = "urn:schemas-microsoft-com:office:spreadsheet";
-constexpr std::uint32_t kMaxRow = 1u << 20;
 constexpr std::uint32_t kMaxCol = 1u << 14;
+// Far enough past the grid that counting on from it cannot overflow.
+constexpr std::uint32_t kPastGrid = 1u << 30;
 
-// A 1-based index attribute; nothing when absent or out of the grid.
+// A 1-based index attribute; nothing when absent or past `most`.
 std::optional<std::uint32_t> indexOf(std::string_view v, std::uint32_t most) {
     std::uint32_t n = 0;
     const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -83,15 +85,16 @@ std::optional<std::string> parseWorksheet(std::string_view element, CellVisitor&
             } else if (name == "Table") {
                 inTable = true;
             } else if (name == "Row" && inTable) {
-                const auto given = indexOf(r.attribute("Index"), kMaxRow);
-                row = given ? *given : (anyRow ? row + 1 : 0);
+                // A place past the grid goes on, for the sheet to leave out and say so.
+                const auto given = indexOf(r.attribute("Index"), kPastGrid);
+                row = given ? *given : (anyRow ? std::min(kPastGrid, row + 1) : 0);
                 anyRow = true;
                 col = 0;
             } else if (name == "Cell" && inTable) {
-                if (const auto given = indexOf(r.attribute("Index"), kMaxCol)) col = *given;
+                if (const auto given = indexOf(r.attribute("Index"), kPastGrid)) col = *given;
                 cellCol = col;
                 const auto across = indexOf(r.attribute("MergeAcross"), kMaxCol - 1);
-                col = cellCol + 1 + (across ? *across + 1 : 0);
+                col = std::min(kPastGrid, cellCol + 1 + (across ? *across + 1 : 0));
                 inCell = true;
                 cellDepth = r.depth();
                 hasData = false;
@@ -108,7 +111,6 @@ std::optional<std::string> parseWorksheet(std::string_view element, CellVisitor&
                 --inData;
             } else if (name == "Cell" && inCell) {
                 inCell = false;
-                if (cellCol >= kMaxCol) continue;
                 Cell cell;
                 bool present = false;
                 if (!hasData) {

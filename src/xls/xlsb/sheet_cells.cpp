@@ -10,8 +10,7 @@
 namespace sorvanek::xls::xlsb {
 namespace {
 
-constexpr std::uint32_t kMaxRow = 1u << 20;  // the format's grid: 1,048,576 rows
-constexpr std::uint32_t kMaxCol = 1u << 14;  // and 16,384 columns
+constexpr std::uint32_t kMaxCol = 1u << 14;  // the format's grid: 16,384 columns
 
 bool isShortCell(std::uint16_t type) { return type >= record::kShortBlank && type <= record::kShortSharedString; }
 
@@ -86,7 +85,7 @@ std::optional<std::string> parseSheetCells(std::span<const std::uint8_t> part, c
                                            CellVisitor& visitor) {
     RecordStream records(part);
     bool inSheetData = false;
-    bool rowInGrid = false;
+    bool rowRead = false;
     std::uint32_t row = 0;
     std::uint32_t nextCol = 0;
     std::size_t shortRecords = 0;
@@ -102,7 +101,7 @@ std::optional<std::string> parseSheetCells(std::span<const std::uint8_t> part, c
         ByteCursor c(rec->body);
         if (type == record::kRowHeader) {
             row = c.u32();
-            rowInGrid = c.ok() && row < kMaxRow;
+            rowRead = c.ok();
             nextCol = 0;
         } else {
             const std::uint32_t col = isShortCell(type) ? nextCol : c.u32();
@@ -111,7 +110,8 @@ std::optional<std::string> parseSheetCells(std::span<const std::uint8_t> part, c
             bool present = false;
             if (c.ok() && readValue(type, c, context, text, cell, present)) {
                 nextCol = col < kMaxCol ? col + 1 : kMaxCol;
-                if (!rowInGrid || col >= kMaxCol) continue;
+                // A place past the grid goes on, for the sheet to leave out and say so.
+                if (!rowRead) continue;
                 if (present && cell.kind == CellKind::Number && style < context.dateStyles->size() &&
                     (*context.dateStyles)[style]) {
                     cell.kind = CellKind::Date;
@@ -125,7 +125,7 @@ std::optional<std::string> parseSheetCells(std::span<const std::uint8_t> part, c
         }
         if (!c.ok()) {
             if (shortRecords++ == 0) firstShort = rec->offset;
-            if (type == record::kRowHeader) rowInGrid = false;
+            if (type == record::kRowHeader) rowRead = false;
         }
     }
     if (records.fault()) return records.fault();

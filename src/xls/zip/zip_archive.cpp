@@ -7,7 +7,7 @@
 
 #include "text/ascii.h"
 #include "xls/byte_cursor.h"
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 
 namespace sorvanek::xls::zip {
 namespace {

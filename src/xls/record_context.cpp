@@ -1,4 +1,4 @@
-#include "xls/biff/record_context.h"
+#include "xls/record_context.h"
 
 #include <cstdio>
 
