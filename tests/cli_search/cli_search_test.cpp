@@ -308,6 +308,14 @@ TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
 // and the program waits to write the next result. Ctrl-C ends it all the
 // same, with the interrupted status, rather than when someone reads again.
 TEST_F(FindCommand, CtrlCEndsTheProgramWhateverTheRunIsWaitingFor) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // ThreadSanitizer runs a signal's handler only once the thread that
+    // took the signal calls into it again; a worker waiting for work never
+    // does, so the handler never runs while the run waits.
+    GTEST_SKIP() << "signals are held back under ThreadSanitizer";
+#endif
+#endif
     ASSERT_EQ(mkdir((root + "/blocked").c_str(), 0700), 0);
     const std::string match = fixtureBytes("lo-biff8.xls");
     const std::string longName(200, 'w');
