@@ -27,7 +27,7 @@ inline bool interruptPressed() { return interruptSignalled.load(std::memory_orde
 // line, each result goes to stdout as a record of its own the moment it is
 // found, notices and what could not be searched go to stderr, and the status
 // line (the file being examined) is drawn on stderr, rewritten in place,
-// when stderr is a terminal. Ctrl-C is the Stop button.
+// when stderr is a terminal. Ctrl-C closes it.
 class ConsoleWindow final : public search::SearchWindow {
 public:
     ConsoleWindow(const FindOptions& options, std::vector<std::string> scope);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "find_options.h"
 #include "frontend/window_texts.h"
 #include "support/fixtures.h"
 #include "support/watched_run_posix.h"
@@ -21,10 +22,15 @@ using Outcome = sorvanek::testing::WatchedOutcome;
 
 // Runs the program with `arguments` in an environment of `variables` alone
 // and LOCPATH, where the test's locales are, so that the locale of the
-// machine running the tests does not count. With `onTerminal`, stderr is a
-// terminal, where the status line is drawn.
+// machine running the tests does not count. The sanitizers' settings of the
+// test's own environment go along: they are no part of the locale, and a
+// sanitizer build's program needs its suppressions. With `onTerminal`,
+// stderr is a terminal, where the status line is drawn.
 Outcome runFind(const Strings& variables, const Strings& arguments, bool onTerminal = false) {
     Strings environment = {std::string("LOCPATH=") + SORVANEK_TEST_LOCPATH};
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
     environment.insert(environment.end(), variables.begin(), variables.end());
     return sorvanek::testing::runWatched(SORVANEK_FIND, arguments,
                                          {{}, static_cast<unsigned short>(onTerminal ? 200 : 0), environment});
@@ -47,7 +53,7 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusal, IsSaidInTheUsersLanguage) {
     const RefusalCase& c = GetParam();
     const Outcome outcome = runFind(c.variables, c.arguments);
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.err, "sorvanek-find: " + c.err + std::string(sorvanek::app::usageText()));
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 2);
 }

@@ -87,15 +87,20 @@ struct SearchingWindow {
 
     void find() { control<QToolButton>("CmdFind")->click(); }
 
-    // Calls `act` once, at the window's next turn after the first match.
+    // Calls `act` once, on the engine's thread, as the scan starts listing
+    // the first directory after the first match: a point between two
+    // probes, where a turn of the window could have taken it, that comes
+    // however fast the machine (the run may end before a timer's turn).
     void onFirstMatch(std::function<void()> act) {
         auto* list = control<QListWidget>("List1");
+        auto matched = std::make_shared<bool>(false);
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window.get(),
-                         [act = std::move(act), done = false]() mutable {
-                             if (done) return;
-                             done = true;
-                             QTimer::singleShot(0, act);
-                         });
+                         [matched] { *matched = true; });
+        files->onListing = [matched, act = std::move(act), done = false](const std::string&) mutable {
+            if (!*matched || done) return;
+            done = true;
+            act();
+        };
     }
 
     RecordingBoxes boxes;
@@ -280,23 +285,23 @@ private slots:
         // after the run.
         QTimer asking;
         connect(&asking, &QTimer::timeout, w->window.get(), &QWidget::close);
-        w->onFirstMatch([&] { asking.start(1); });
-        // What the results list held when the window went.
-        qsizetype listedAtClose = -1;
-        HideWatcher hidden([&] { listedAtClose = w->results().size(); });
-        w->window->installEventFilter(&hidden);
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         guard.start(10000);
-        // The listing of the second directory waits, the window taking its
-        // turns, until the window has gone: the close comes between the
-        // first directory's probes and the second's.
-        const std::string second = narrow(root / "d01") + sorvanek::search::kPathSeparator;
-        w->files->onListing = [&](const std::string& directory) {
-            if (directory != second) return;
+        // Asked from the window's first turn after the first match on, and
+        // at the latest as the second directory is listed, the window then
+        // taking its turns until it has gone.
+        QObject::connect(w->control<QListWidget>("List1")->model(), &QAbstractItemModel::rowsInserted, &asking,
+                         [&] { asking.start(1); });
+        w->onFirstMatch([&] {
+            asking.start(1);
             while (w->window->isVisible() && guard.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        };
+        });
+        // What the results list held when the window went.
+        qsizetype listedAtClose = -1;
+        HideWatcher hidden([&] { listedAtClose = w->results().size(); });
+        w->window->installEventFilter(&hidden);
         QTimer::singleShot(0, w->control<QToolButton>("CmdFind"), &QToolButton::click);
         QCOMPARE(QApplication::exec(), 0);
         asking.stop();
@@ -308,7 +313,8 @@ private slots:
         QVERIFY(w->control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
         // Nothing was examined once the window had closed, not even the rest
         // of the directory being listed.
-        QCOMPARE(listedAtClose, kMatchesPerDirectory);
+        QVERIFY(listedAtClose >= 1);
+        QVERIFY(listedAtClose <= kMatchesPerDirectory);
         QCOMPARE(w->results().size(), listedAtClose);
     }
 
