@@ -18,6 +18,8 @@
 #   BENCH_COLD_RUNS  timed runs of each cold-cache command         3
 #   BENCH_BEFORE     another sorvanek-find to time beside this one (the build before a change), as "before",
 #                    with all workers and with -j 1
+#   BENCH_SCALE      copies of the corpus in the scaling table (0: no scaling table)  10
+#   BENCH_EVERY_RUNS timed runs of --every '' over the corpus and its copies              1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,8 @@ runs=${BENCH_RUNS:-10}
 slow_runs=${BENCH_SLOW_RUNS:-3}
 cold_runs=${BENCH_COLD_RUNS:-3}
 before=${BENCH_BEFORE:-}
+scale=${BENCH_SCALE:-10}
+every_runs=${BENCH_EVERY_RUNS:-1}
 cores=$(nproc)
 # Debian's own interpreter: the one that python3-xlwt and python3-xlrd install into.
 py=/usr/bin/python3
@@ -60,6 +64,13 @@ make_corpus() {
 }
 make_corpus "$corpus" 1
 make_corpus "$corpus2" 2
+# The scaling table's trees: the corpus copied, and its small workbooks laid out wide.
+corpusN=${corpus}-${scale}x flat=${corpus}-flat-100k dirs=${corpus}-dirs-1000x20
+if [ "$scale" -gt 0 ]; then
+  make_corpus "$corpusN" "$scale"
+  [ -f "$flat.done" ] || "$py" bench/make_layout_corpus.py "$corpus" "$flat" --dirs 1 --per 100000
+  [ -f "$dirs.done" ] || "$py" bench/make_layout_corpus.py "$corpus" "$dirs" --dirs 1000 --per 20
+fi
 
 # Single-quoted for sh, readable in the table and in hyperfine's JSON (printf %q would escape the Chinese).
 sq() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
@@ -69,7 +80,7 @@ drop_caches='sync; echo 3 > /proc/sys/vm/drop_caches'
 
 rm -rf -- "$out"
 mkdir -p "$out"
-fast=() slow=() cold=() count=0
+fast=() slow=() every=() cold=() count=0
 # add GROUP TOOL KEYWORD-NAME CORPUS COMMAND; the command's files in $out are named run<N>.
 add() {
   local name="$2 $3"
@@ -79,6 +90,7 @@ add() {
   case "$1" in
     fast) fast+=(--prepare "$(warm "$4")" -n "$name" "$5") ;;
     slow) slow+=(--prepare "$(warm "$4")" -n "$name" "$5") ;;
+    every) every+=(--prepare "$(warm "$4")" -n "$name" "$5") ;;
     cold) cold+=(--prepare "$drop_caches" -n "$name" "$5") ;;
   esac
 }
@@ -117,6 +129,20 @@ for jobs in 2 4 8; do
   fi
 done
 
+# Cost against the work, on the first keyword, beside ripgrep on the same tree; and every match of every
+# workbook written out, whose memory must not grow with the output.
+if [ "$scale" -gt 0 ]; then
+  for tree in "corpus:$corpus:$key" "${scale}x:$corpusN:$key" "flat-100k:$flat:-" "dirs-1000x20:$dirs:-"; do
+    IFS=: read -r label dir judged <<< "$tree"
+    add fast "scale: sorvanek-find $label" "$judged" "$dir" "$(sq "$finder") -r -- $kw $(sq "$dir")"
+    add fast "scale: ripgrep $label" "$judged" "$dir" "$(rg_command "$kw" "$dir")"
+  done
+  # Their lines (gigabytes) are not kept.
+  add every "sorvanek-find --every ''" - "$corpus" "$(sq "$finder") -r -n xls --every -- '' $(sq "$corpus") > /dev/null"
+  add every "sorvanek-find --every '' ${scale}x" - "$corpusN" \
+    "$(sq "$finder") -r -n xls --every -- '' $(sq "$corpusN") > /dev/null"
+fi
+
 if [ "$can_drop" -eq 1 ]; then
   add cold "sorvanek-find cold" "$key" "$corpus" "$(sq "$finder") -r -- $kw $(sq "$corpus")"
   add cold "sorvanek-find -j 1 cold" "$key" "$corpus" "$(sq "$finder") -j 1 -r -- $kw $(sq "$corpus")"
@@ -127,6 +153,9 @@ fi
 hyperfine --warmup 1 --runs "$runs" --ignore-failure --export-json "$out/fast.json" "${fast[@]}"
 if [ "$slow_runs" -gt 0 ]; then
   hyperfine --warmup 1 --runs "$slow_runs" --ignore-failure --export-json "$out/slow.json" "${slow[@]}"
+fi
+if [ ${#every[@]} -gt 0 ]; then
+  hyperfine --runs "$every_runs" --ignore-failure --export-json "$out/every.json" "${every[@]}"
 fi
 if [ "$can_drop" -eq 1 ]; then
   hyperfine --runs "$cold_runs" --ignore-failure --export-json "$out/cold.json" "${cold[@]}"

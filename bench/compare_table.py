@@ -131,7 +131,32 @@ def main():
             ratio(cpu_of.get(("sorvanek-find 2x", keyword)), cpu_of.get(("sorvanek-find", keyword)))))
 
     print_workers(runs, median_of, cpu_of, rss_of, cores)
+    print_scaling(runs, median_of, cpu_of, rss_of)
     print_cold(runs, median_of)
+
+
+def print_scaling(runs, median_of, cpu_of, rss_of):
+    """Cost against the work: the corpus, its copies and the wide layouts, each beside ripgrep on the same tree."""
+    scaled = [run for run in runs if run["tool"].startswith("scale: ")]
+    if not scaled:
+        return
+    base = next((run for run in scaled if run["tool"] == "scale: sorvanek-find corpus"), None)
+    base_time = median_of.get((base["tool"], base["keyword"])) if base else None
+    base_cpu = cpu_of.get((base["tool"], base["keyword"])) if base else None
+    print()
+    print("| tree | workbooks | sorvanek-find s | / ripgrep | / the corpus | CPU / the corpus's | peak RSS MB |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    for run in scaled:
+        if not run["tool"].startswith("scale: sorvanek-find "):
+            continue
+        tree = run["tool"][len("scale: sorvanek-find "):]
+        median = median_of.get((run["tool"], run["keyword"]))
+        rg = median_of.get(("scale: ripgrep " + tree, run["keyword"]))
+        books = sum(1 for _d, _s, names in os.walk(run["corpus"]) for n in names if n[-4:].upper() == ".XLS")
+        print("| %s | %d | %s | %s | %s | %s | %.1f |" % (
+            tree, books, "%.3f" % median if median is not None else "n/a", ratio(median, rg),
+            ratio(median, base_time), ratio(cpu_of.get((run["tool"], run["keyword"])), base_cpu),
+            rss_of[(run["tool"], run["keyword"])]))
 
 
 def print_workers(runs, median_of, cpu_of, rss_of, cores):

@@ -25,12 +25,7 @@ engines=${BENCH_ENGINES:-sqlite postgresql recoll}
 repeat=${BENCH_REPEAT:-7}
 py=/usr/bin/python3
 
-scripts/setup
-for p in python3-xlwt python3-olefile recollcmd time; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$p"
-done
+. bench/bench_packages.sh
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
 cmake --build "$build" --target sorvanek-find >/dev/null
 finder=$(realpath "$build/app/sorvanek-find")

@@ -17,12 +17,7 @@ corpus=${BENCH_CORPUS:-build/bench-corpus}
 out=${BENCH_OUT:-build/bench-recoll}
 py=/usr/bin/python3
 
-scripts/setup
-for p in python3-xlwt python3-olefile recollcmd time; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$p"
-done
+. bench/bench_packages.sh
 
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target sorvanek-find

@@ -47,6 +47,7 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
     const std::lock_guard lock(output_);
     eraseStatus();
     ++matches_;
+    resultPath_ = result.path;
     record_.clear();
     if (!where_ || result.matches.empty()) {
         appendPathRecord(result.path, style_, record_);
@@ -57,6 +58,20 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
             appendCellRecord(result.path, true, match.sheet, match.row, match.col, match.text, style_, record_);
         }
     }
+    writeRecord();
+}
+
+void ConsoleWindow::appendMatches(const std::vector<search::CellMatch>& matches) {
+    if (!every_) return;
+    eraseStatus();
+    record_.clear();
+    for (const search::CellMatch& match : matches) {
+        appendCellRecord(resultPath_, true, match.sheet, match.row, match.col, match.text, style_, record_);
+    }
+    writeRecord();
+}
+
+void ConsoleWindow::writeRecord() {
     const bool written = writeOut(stdout, record_) && std::fflush(stdout) == 0;
     if (!written && !outputFailed_) {
         // Nobody reads the results any more: stop rather than search on.

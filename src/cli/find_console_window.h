@@ -52,6 +52,7 @@ public:
 
     void clearResults() override;
     void appendResult(const search::SearchResult& result) override;
+    void appendMatches(const std::vector<search::CellMatch>& matches) override;
     void refused(search::Refusal reason) override;
     void runStarted() override {}
     void examining(const std::string& path) override;
@@ -81,6 +82,7 @@ private:
         }
     }
     void eraseStatus();
+    void writeRecord();
 
     std::string keyword_;
     std::string nameFilter_;
@@ -91,6 +93,7 @@ private:
     RecordStyle style_;
     std::vector<std::string> scope_;
     std::string record_;
+    std::string resultPath_;  // of the result appended last, for its further matches
     bool statusOnTerminal_;
     bool statusShown_ = false;
     bool stop_ = false;

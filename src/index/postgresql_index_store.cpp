@@ -438,14 +438,19 @@ private:
                                             none, result, "adding texts")) {
                 return failure;
             }
-            if (IndexStatus failure = query("SELECT p.n, t.id FROM pending p JOIN texts t ON md5(t.text) = md5(p.text)",
+            // Each by the digest's index: the planner, knowing nothing of the
+            // temporary table, would otherwise digest every stored text.
+            if (IndexStatus failure = query("SELECT p.n, (SELECT t.id FROM texts t WHERE md5(t.text) = md5(p.text) "
+                                            "AND t.text = p.text) FROM pending p",
                                             none, result, "finding texts")) {
                 return failure;
             }
             if (IndexStatus failure = command("DELETE FROM pending", "listing the texts")) return failure;
             for (int row = 0; row < PQntuples(result.get()); ++row) {
                 const auto n = static_cast<std::size_t>(pgInteger(result.get(), row, 0));
-                if (n < pending.size()) textIds_[*pending[n].first] = pgInteger(result.get(), row, 1);
+                if (n < pending.size() && PQgetisnull(result.get(), row, 1) == 0) {
+                    textIds_[*pending[n].first] = pgInteger(result.get(), row, 1);
+                }
             }
         }
         sheets.clear();

@@ -38,10 +38,31 @@ struct ExaminationPool::Job {
     Examination found;
     std::string keyword;  // the one the probe looked for
     bool everyMatch = false;
+    // Matches the probe has handed on and the scan has not taken yet.
+    std::deque<std::vector<CellMatch>> batches;
+    std::size_t batchesWeight = 0;
+    std::size_t foundWeight = 0;  // of the matches in `found`, with every match
+    bool streamed = false;         // the scan has handed some of its matches to the window
+    bool onlyWhenAwaited = false;  // cut short for want of room: probed again only for the scan
+    // Its worker waits here to be admitted: woken alone when its turn may
+    // have come, as waking every waiting worker for each load admitted
+    // would have them all fight over the lock for one place.
+    std::condition_variable admission;
+};
+
+// A worker's probe hands its batches to the job it probes.
+class ExaminationPool::JobOutlet final : public MatchOutlet {
+public:
+    JobOutlet(ExaminationPool& pool, const std::shared_ptr<Job>& job) : pool_(pool), job_(job) {}
+    bool take(std::vector<CellMatch>& batch) override { return pool_.handOn(job_, batch); }
+
+private:
+    ExaminationPool& pool_;
+    const std::shared_ptr<Job>& job_;
 };
 
 ExaminationPool::ExaminationPool(FileSystem& files, unsigned workers, std::size_t bytesInFlight)
-    : files_(files), bound_(bytesInFlight) {
+    : files_(files), bound_(bytesInFlight), batchBytes_(matchBatchBytes(bytesInFlight)) {
     forecast_ = std::thread([this] { forecastLoop(); });
     workers_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { workerLoop(); });
@@ -56,6 +77,10 @@ ExaminationPool::~ExaminationPool() {
     work_.notify_all();
     room_.notify_all();
     roomForLoad_.notify_all();
+    {
+        const std::lock_guard lock(mutex_);
+        wakeAllToAdmit();
+    }
     forecast_.join();
     for (std::thread& worker : workers_) worker.join();
 }
@@ -64,8 +89,12 @@ ExaminationPool::~ExaminationPool() {
 void ExaminationPool::dropAhead() {
     rootGeneration_.fetch_add(1, std::memory_order_relaxed);
     rootPending_ = false;
-    for (const std::shared_ptr<Job>& job : ahead_) job->state = Job::State::Dropped;
+    for (const std::shared_ptr<Job>& job : ahead_) {
+        job->state = Job::State::Dropped;
+        dropMatches(*job);
+    }
     if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+    wakeAllToAdmit();
     ahead_.clear();
     toStart_.clear();
     takenBeforeForeseen_.clear();
@@ -97,14 +126,100 @@ void ExaminationPool::endRoot() {
 void ExaminationPool::requeueStale() {
     toStart_.clear();
     if (awaited_ && awaited_->state == Job::State::Queued) toStart_.push_back(awaited_);
-    if (awaited_ && awaited_->state == Job::State::Answered && !awaited_->madeWith(keyword_, awaitedEveryMatch_)) {
+    if (awaited_ && awaited_->state == Job::State::Answered && !awaited_->streamed &&
+        !awaited_->madeWith(keyword_, awaitedEveryMatch_)) {
         awaited_->state = Job::State::Queued;
+        dropMatches(*awaited_);
         toStart_.push_back(awaited_);
     }
     for (const std::shared_ptr<Job>& job : ahead_) {
-        if (job->state == Job::State::Answered && !job->madeWith(keyword_, everyMatch_)) job->state = Job::State::Queued;
+        if (job->state == Job::State::Answered && !job->madeWith(keyword_, everyMatch_)) {
+            job->state = Job::State::Queued;
+            dropMatches(*job);
+        }
         if (job->state == Job::State::Queued) toStart_.push_back(job);
     }
+}
+
+// Called with the lock held.
+void ExaminationPool::dropMatches(Job& job) {
+    job.batches.clear();
+    letGo(job.batchesWeight + job.foundWeight);
+    job.batchesWeight = 0;
+    job.foundWeight = 0;
+}
+
+// Called with the lock held: `weight` bytes, of a load or of batches, are no
+// longer held. Whoever waits for room is told.
+void ExaminationPool::letGo(std::size_t weight) {
+    if (weight == 0) return;
+    const std::size_t before = bytesInFlight_;
+    bytesInFlight_ -= weight;
+    bool roomAhead = before >= bound_ && bytesInFlight_ < bound_;
+    if (overflowed_ && bytesInFlight_ <= bound_ / 2) {
+        overflowed_ = false;
+        roomAhead = true;
+    }
+    if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+    wakeFirstToAdmit();
+    if (roomAhead) work_.notify_all();
+}
+
+// Called with the lock held: room goes to the first in line only.
+void ExaminationPool::wakeFirstToAdmit() {
+    if (!toAdmit_.empty()) toAdmit_.front()->admission.notify_one();
+}
+
+// Called with the lock held, when any job in line may have been dropped or
+// become the one the scan waits for.
+void ExaminationPool::wakeAllToAdmit() {
+    for (Job* job : toAdmit_) job->admission.notify_one();
+}
+
+// Called with the lock held: the scan waits for a workbook that is to be
+// started, so an idle worker (any one: each takes that workbook first), or
+// one waiting for room to load another, is to take it.
+void ExaminationPool::wakeForAwaited() {
+    work_.notify_one();
+    if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+    wakeAllToAdmit();
+}
+
+// On the worker's thread, from inside its probe. The scan takes the batches
+// of the workbook it waits for as they come, and its probe waits only while
+// the scan has several to write; a probe ahead whose batch would pass the
+// bound is cut short.
+bool ExaminationPool::handOn(const std::shared_ptr<Job>& job, std::vector<CellMatch>& batch) {
+    const std::size_t weight = batchBytes(batch);
+    std::unique_lock lock(mutex_);
+    if (job == awaited_) {
+        const std::size_t backlog = 4 * batchBytes_;
+        const auto mayGoOn = [&] {
+            return shuttingDown_ || job->state != Job::State::Running || job->batchesWeight < backlog;
+        };
+        if (!mayGoOn()) {
+            ++waitingForRoom_;
+            roomForLoad_.wait(lock, mayGoOn);
+            --waitingForRoom_;
+        }
+    }
+    if (shuttingDown_ || job->state != Job::State::Running) return false;
+    // A workbook ahead keeps no more than its worker's share of the bound:
+    // each worker's heap then never holds more than that either, however
+    // long the scan takes to come to it.
+    const std::size_t share = bound_ / workers_.size();
+    if (job != awaited_ && (bytesInFlight_ + weight > bound_ || job->batchesWeight + weight > share)) {
+        // Let go at once, before the scan can come to them: the workbook is
+        // probed again from its start.
+        dropMatches(*job);
+        overflowed_ = true;
+        return false;
+    }
+    job->batches.push_back(std::move(batch));
+    job->batchesWeight += weight;
+    bytesInFlight_ += weight;
+    if (job == awaited_) answered_.notify_one();
+    return true;
 }
 
 // Called with the lock held.
@@ -131,7 +246,11 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
         toStart_.push_front(job);
         return job;
     }
-    for (std::size_t i = 0; i < at; ++i) ahead_[i]->state = Job::State::Dropped;
+    for (std::size_t i = 0; i < at; ++i) {
+        ahead_[i]->state = Job::State::Dropped;
+        dropMatches(*ahead_[i]);
+    }
+    if (at > 0) wakeAllToAdmit();
     std::shared_ptr<Job> job = ahead_[at];
     ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
     // Its place further back is passed over once it has started.
@@ -139,7 +258,8 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     return job;
 }
 
-Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns) {
+Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns,
+                                         MatchOutlet& outlet) {
     std::unique_lock lock(mutex_);
     follow(inputs);
     const bool aheadWasFull = ahead_.size() >= kMostAhead;
@@ -152,31 +272,52 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
     // Only whoever can act is woken: a wake-up for every candidate would keep
     // idle workers fighting over the lock.
     if (aheadWasFull) room_.notify_one();
-    if (job->state == Job::State::Queued) work_.notify_one();
-    if (job->state == Job::State::Running && waitingForRoom_ > 0) roomForLoad_.notify_all();
+    if (job->state == Job::State::Queued) wakeForAwaited();
+    if (job->state == Job::State::Running) {
+        if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+        job->admission.notify_one();
+    }
     for (;;) {
+        if (!job->batches.empty()) {
+            std::deque<std::vector<CellMatch>> batches = std::move(job->batches);
+            job->batches.clear();
+            letGo(job->batchesWeight);
+            job->batchesWeight = 0;
+            job->streamed = true;
+            lock.unlock();
+            for (std::vector<CellMatch>& batch : batches) outlet.take(batch);
+            lock.lock();
+            continue;
+        }
         if (job->state == Job::State::Answered) {
-            if (job->madeWith(inputs.keyword(), awaitedEveryMatch_)) break;
+            if (job->streamed || job->madeWith(inputs.keyword(), awaitedEveryMatch_)) break;
             // Found with a keyword edited since: examined again.
             job->state = Job::State::Queued;
+            dropMatches(*job);
             toStart_.push_front(job);
-            work_.notify_all();
+            wakeForAwaited();
         }
-        if (answered_.wait_for(lock, kTurn, [&] { return job->state == Job::State::Answered; })) continue;
+        const auto arrived = [&] { return job->state == Job::State::Answered || !job->batches.empty(); };
+        if (answered_.wait_for(lock, kTurn, arrived)) continue;
         lock.unlock();
         turns.yield();
         lock.lock();
         follow(inputs);
     }
     awaited_.reset();
+    letGo(job->foundWeight);
+    job->foundWeight = 0;
     return std::move(job->found);
 }
 
 // Called with the lock held: the next job a worker may start, if any.
 std::shared_ptr<ExaminationPool::Job> ExaminationPool::nextToStart() {
-    while (!toStart_.empty() && toStart_.front()->state != Job::State::Queued) toStart_.pop_front();
+    // The workbook the scan waits for first, wherever it stands.
+    if (awaited_ && awaited_->state == Job::State::Queued) return awaited_;
+    const auto startsAhead = [](const Job& job) { return job.state == Job::State::Queued && !job.onlyWhenAwaited; };
+    while (!toStart_.empty() && !startsAhead(*toStart_.front())) toStart_.pop_front();
     if (toStart_.empty()) return nullptr;
-    if (bytesInFlight_ >= bound_ && toStart_.front() != awaited_) return nullptr;
+    if (bytesInFlight_ >= bound_ || overflowed_) return nullptr;
     std::shared_ptr<Job> job = std::move(toStart_.front());
     toStart_.pop_front();
     return job;
@@ -209,7 +350,7 @@ void ExaminationPool::workerLoop() {
         std::optional<xls::Result<std::unique_ptr<FileContents>>> contents;
         std::uint64_t inputs = 0;
         bool everyMatch = false;
-        bool dropped = false;
+        bool dropped = false;  // or given way to the workbook the scan waits for: not read now
         for (;;) {
             lock.lock();
             // Room goes to the loads in the order their jobs were started: a
@@ -221,16 +362,25 @@ void ExaminationPool::workerLoop() {
                 const bool first = toAdmit_.front() == job.get();
                 return first && (bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_);
             };
-            if (!admitted()) {
-                ++waitingForRoom_;
-                roomForLoad_.wait(lock, admitted);
-                --waitingForRoom_;
-            }
+            // The batches held ahead may keep the room taken until the scan
+            // comes to them: the workbook the scan waits for must not wait
+            // for this one.
+            const auto awaitedUnstarted = [&] {
+                return awaited_ && awaited_ != job && awaited_->state == Job::State::Queued;
+            };
+            if (!admitted()) job->admission.wait(lock, [&] { return admitted() || awaitedUnstarted(); });
+            const bool givesWay = !admitted();
             const bool wasFirst = toAdmit_.front() == job.get();
             toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
-            if (wasFirst && waitingForRoom_ > 0) roomForLoad_.notify_all();
+            if (wasFirst) wakeFirstToAdmit();
             if (shuttingDown_) return;
             if (job->state != Job::State::Running) {  // dropped meanwhile
+                dropped = true;
+                break;
+            }
+            if (givesWay) {
+                job->state = Job::State::Queued;
+                toStart_.push_front(job);
                 dropped = true;
                 break;
             }
@@ -257,6 +407,7 @@ void ExaminationPool::workerLoop() {
             weight = held;
             toAdmit_.push_front(job.get());
             if (waitingForRoom_ > 0) roomForLoad_.notify_all();
+            wakeAllToAdmit();
             if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
             lock.unlock();
             contents.reset();
@@ -272,21 +423,30 @@ void ExaminationPool::workerLoop() {
             lock.unlock();
         }
 
-        Examination found = examineWorkbook(job->path, *contents, window, window, matcher, everyMatch);
+        JobOutlet outlet(*this, job);
+        Examination found =
+            examineWorkbook(job->path, *contents, window, window, matcher, everyMatch, &outlet, batchBytes_);
         if (*contents) (*contents).value().reset();
 
         lock.lock();
-        const std::size_t before = bytesInFlight_;
-        bytesInFlight_ -= weight;
-        if (job->state == Job::State::Running) {
+        letGo(weight);
+        if (job->state == Job::State::Running && found.cutShort) {
+            job->state = Job::State::Queued;
+            job->onlyWhenAwaited = true;
+            if (job == awaited_) wakeForAwaited();
+        } else if (job->state == Job::State::Running) {
+            // What every match leaves after its last batch weighs on the
+            // bound too, until the scan takes it.
+            if (everyMatch) {
+                job->foundWeight = batchBytes(found.matches);
+                bytesInFlight_ += job->foundWeight;
+            }
             job->found = std::move(found);
             job->keyword = window.key();
             job->everyMatch = everyMatch;
             job->state = Job::State::Answered;
             if (job == awaited_) answered_.notify_one();
         }
-        if (weight > 0 && waitingForRoom_ > 0) roomForLoad_.notify_all();
-        if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/file_system.h"
+#include "search/match_outlet.h"
 #include "search/run_control.h"
 #include "search/search_inputs.h"
 #include "search/workbook_examination.h"
@@ -43,6 +44,15 @@ namespace sorvanek::search {
 // the workbook the scan waits for. Room is given in the order the loads were
 // started, so the one the scan waits for next is never left behind a later
 // one.
+//
+// With every match asked for, a probe hands its matches on in batches as it
+// finds them (MatchOutlet): those of the workbook the scan waits for go to the
+// scan at once, which hands them to the window; those of workbooks ahead wait
+// for the scan and weigh on the same bound. A probe ahead whose batch finds no
+// room is cut short and its workbook probed again when the scan comes to it;
+// none is started ahead then until half the bound is free again. A worker
+// waiting for room to load a workbook ahead gives way when the scan waits for
+// a workbook that no worker has taken.
 class ExaminationPool {
 public:
     static constexpr std::size_t kMostAhead = 4096;
@@ -65,13 +75,25 @@ public:
     // What the examination of `path`, the scan's next candidate, finds with
     // the window's keyword as it stands when the finding is taken. While it
     // is not there the window gets a turn every few milliseconds, and its
-    // inputs are followed after each turn.
-    Examination examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns);
+    // inputs are followed after each turn. With every match, the matches go
+    // to `outlet` (on the scan's thread) as the probe hands them on, and the
+    // finding keeps those after the last batch; once a batch has gone out,
+    // the workbook's examination is not begun again for an edited keyword.
+    Examination examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns,
+                            MatchOutlet& outlet);
 
 private:
     struct Job;
 
+    class JobOutlet;
+
     void follow(const SearchInputs& inputs);
+    bool handOn(const std::shared_ptr<Job>& job, std::vector<CellMatch>& batch);
+    void dropMatches(Job& job);
+    void letGo(std::size_t weight);
+    void wakeForAwaited();
+    void wakeFirstToAdmit();
+    void wakeAllToAdmit();
     std::shared_ptr<Job> take(const std::string& path);
     std::shared_ptr<Job> nextToStart();
     void requeueStale();
@@ -104,9 +126,11 @@ private:
     std::string nameFilter_;
     std::atomic<std::uint64_t> inputsRevision_{0};  // moves whenever keyword_ or everyMatch_ does
     const std::size_t bound_;
-    std::size_t bytesInFlight_ = 0;  // of the loads admitted and not yet let go
+    const std::size_t batchBytes_;
+    std::size_t bytesInFlight_ = 0;  // of the loads admitted and the batches held, not yet let go
+    bool overflowed_ = false;        // a probe ahead found no room for a batch: none starts ahead for now
     std::size_t waitingForRoom_ = 0;
-    std::deque<const Job*> toAdmit_;  // started and not yet admitted, in the order they were started
+    std::deque<Job*> toAdmit_;  // started and not yet admitted, in the order they were started
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

@@ -10,6 +10,7 @@
 #include "search/examination_pool.h"
 #include "search/file_system.h"
 #include "search/listing_sets.h"
+#include "search/result_stream.h"
 #include "search/workbook_examination.h"
 #include "search/xls_extension.h"
 #include "text/blank_text.h"
@@ -38,7 +39,11 @@ std::string withSeparator(std::string path) {
 
 SearchEngine::SearchEngine(SearchInputs& inputs, SearchEvents& events, RunControl& control, FileSystem& files,
                            unsigned jobs, std::size_t bytesInFlight)
-    : inputs_(inputs), events_(events), control_(control), files_(files) {
+    : inputs_(inputs),
+      events_(events),
+      control_(control),
+      files_(files),
+      batchBytes_(matchBatchBytes(bytesInFlight > 0 ? bytesInFlight : ExaminationPool::kBytesInFlight)) {
     tuneAllocator();
     if (jobs > 1) {
         pool_ = std::make_unique<ExaminationPool>(files, jobs,
@@ -133,31 +138,32 @@ bool SearchEngine::isCandidate(const std::string& name) {
 }
 
 void SearchEngine::examine(const std::string& directory, const std::string& name) {
-    SearchResult result{directory + name, {}};
+    ResultStream result(events_, directory + name);
     if (takeCandidate_ != nullptr) {
-        (*takeCandidate_)(result.path);
+        (*takeCandidate_)(result.path());
         return;
     }
     // A workbook with several names (links to it) is examined under the
     // first one met.
-    if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path)) {
+    if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path())) {
         if (!examined_.insert(*identity).second) return;
     }
-    events_.examining(result.path);
+    events_.examining(result.path());
     if (control_.closing()) return;
-    const bool found = pool_ ? examineInPool(result.path, result.matches) : FindXls(result.path, result.matches);
-    if (found) events_.appendResult(result);
+    // With every match, batches found before the end may have gone to the
+    // window already; the rest follow the fault, if any.
+    Examination examination = pool_ ? examineInPool(result.path(), result) : examineHere(result.path(), &result);
+    result.take(examination.matches);
 }
 
 // The window may not close while the scan waits for a finding, as during a
 // probe; the fault is told when the scan comes to the candidate.
-bool SearchEngine::examineInPool(const std::string& path, std::vector<CellMatch>& matches) {
+Examination SearchEngine::examineInPool(const std::string& path, MatchOutlet& outlet) {
     control_.setCanClose(false);
-    Examination examination = pool_->examination(path, inputs_, control_);
+    Examination examination = pool_->examination(path, inputs_, control_, outlet);
     control_.setCanClose(true);
     if (examination.fault) events_.reportFault(*examination.fault);
-    matches = std::move(examination.matches);
-    return !matches.empty();
+    return examination;
 }
 
 // Runs to the listing's end whatever the stop request says; only a window
@@ -258,17 +264,22 @@ bool SearchEngine::FindXls(const std::string& StrFile) {
 }
 
 bool SearchEngine::FindXls(const std::string& StrFile, std::vector<CellMatch>& matches) {
+    matches = examineHere(StrFile, nullptr).matches;
+    return !matches.empty();
+}
+
+Examination SearchEngine::examineHere(const std::string& path, MatchOutlet* outlet) {
     Examination examination;
     {
-        const xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(StrFile);
+        const xls::Result<std::unique_ptr<FileContents>> contents = files_.loadFile(path);
         // Clear once the open has returned, whatever its outcome.
         control_.setCanClose(false);
-        examination = examineWorkbook(StrFile, contents, inputs_, control_, cells_, inputs_.wantsEveryMatch());
+        examination = examineWorkbook(path, contents, inputs_, control_, cells_, inputs_.wantsEveryMatch(), outlet,
+                                      batchBytes_);
     }
     control_.setCanClose(true);
     if (examination.fault) events_.reportFault(*examination.fault);
-    matches = std::move(examination.matches);
-    return !matches.empty();
+    return examination;
 }
 
 }  // namespace sorvanek::search

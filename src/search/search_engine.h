@@ -9,7 +9,9 @@
 
 #include "search/cell_matcher.h"
 #include "search/file_system.h"
+#include "search/match_outlet.h"
 #include "search/search_window.h"
+#include "search/workbook_examination.h"
 #include "text/folded_needle.h"
 
 namespace sorvanek::search {
@@ -75,7 +77,8 @@ private:
     struct IdentityHash {
         std::size_t operator()(const EntryIdentity& identity) const;
     };
-    bool examineInPool(const std::string& path, std::vector<CellMatch>& matches);
+    Examination examineHere(const std::string& path, MatchOutlet* outlet);
+    Examination examineInPool(const std::string& path, MatchOutlet& outlet);
 
     SearchInputs& inputs_;
     SearchEvents& events_;
@@ -86,6 +89,7 @@ private:
     std::unordered_set<EntryIdentity, IdentityHash> walked_;    // directories
     std::unordered_set<EntryIdentity, IdentityHash> examined_;  // workbooks
     std::chrono::steady_clock::time_point lastTurn_;            // the walk's last turn given to the window
+    std::size_t batchBytes_;  // of the matches handed on at once, with every match
     std::unique_ptr<ExaminationPool> pool_;
     const std::function<void(const std::string&)>* takeCandidate_ = nullptr;  // while listCandidates() runs
 };

@@ -50,6 +50,11 @@ public:
     // The results list (List1).
     virtual void clearResults() = 0;
     virtual void appendResult(const SearchResult& result) = 0;
+    // More matching cells of the result appended last, in scan order: with
+    // every match, a workbook's matches come in batches as the run finds
+    // them, the first with its result, so that none waits for the workbook's
+    // end. This default lets them go.
+    virtual void appendMatches(const std::vector<CellMatch>&) {}
 
     // The inputs were refused and no run began. A window says why and, for
     // blank criteria, puts the focus in the keyword box.

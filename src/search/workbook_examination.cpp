@@ -19,7 +19,8 @@ std::string_view fileNameOf(std::string_view path) {
 }  // namespace
 
 Examination examineWorkbook(const std::string& path, const xls::Result<std::unique_ptr<FileContents>>& contents,
-                            const KeywordSource& keyword, ProbeTurns& turns, CellMatcher& matcher, bool everyMatch) {
+                            const KeywordSource& keyword, ProbeTurns& turns, CellMatcher& matcher, bool everyMatch,
+                            MatchOutlet* outlet, std::size_t batchBytes) {
     Examination examination;
     if (!contents) {
         // The loader also tells a file that is no workbook by its first
@@ -29,11 +30,15 @@ Examination examineWorkbook(const std::string& path, const xls::Result<std::uniq
                                         contents.error().message()};
         return examination;
     }
-    ProbeReport report = probeWorkbook(contents.value()->bytes(), keyword, turns, matcher, everyMatch, fileNameOf(path));
+    ProbeReport report = probeWorkbook(contents.value()->bytes(), keyword, turns, matcher, everyMatch,
+                                       fileNameOf(path), outlet, batchBytes);
     examination.matches = std::move(report.matches);
+    examination.handedOn = report.handedOn;
+    examination.cutShort = report.cutShort;
+    if (report.cutShort) return examination;
     if (report.error) {
         examination.fault = SearchFault{SearchFault::Kind::Workbook, path, report.error->message()};
-    } else if (report.faults > 0 && (examination.matches.empty() || everyMatch)) {
+    } else if (report.faults > 0 && (!examination.found() || everyMatch)) {
         // Part of what was not read may have held the keyword (or another
         // match): say that the workbook was searched in part.
         std::string reason = report.firstFault->message();

@@ -17,12 +17,14 @@ namespace {
 class ProbeSink final : public xls::CellSink {
 public:
     ProbeSink(const KeywordSource& keyword, ProbeTurns& window, CellMatcher& matcher, bool everyMatch,
-              ProbeReport& report)
+              MatchOutlet* outlet, std::size_t batchBytes, ProbeReport& report)
         : keyword_(keyword),
           window_(window),
           matcher_(matcher),
           everyMatch_(everyMatch),
           turns_(window.takesTurns()),
+          outlet_(everyMatch ? outlet : nullptr),
+          batchBytes_(batchBytes),
           report_(report) {
         // Without turns the keyword stays as it is: taken once, for the whole
         // workbook.
@@ -57,6 +59,7 @@ public:
         if (matcher_.matches(cell)) {
             report_.matches.push_back(CellMatch{sheetName_, cell.row, cell.col, xls::cellText(cell)});
             if (!everyMatch_) return xls::Flow::Stop;
+            if (outlet_ && !handOnWhenFull()) return xls::Flow::Stop;
         }
         if (turns_) window_.yield();
         col_ = col + 1;
@@ -74,6 +77,19 @@ public:
     }
 
 private:
+    // Hands the matches gathered on once they weigh a batch; false when the
+    // outlet wants no more.
+    bool handOnWhenFull() {
+        gathered_ += matchBytes(report_.matches.back());
+        if (gathered_ < batchBytes_) return true;
+        gathered_ = 0;
+        report_.handedOn += report_.matches.size();
+        const bool goOn = outlet_->take(report_.matches);
+        report_.matches.clear();
+        report_.cutShort = !goOn;
+        return goOn;
+    }
+
     // The yields of every position from the scan's one up to (row, col), row
     // ends included, in one batch: an empty cell never matches.
     void passEmptyCellsUntil(std::uint64_t row, std::uint64_t col) {
@@ -95,6 +111,9 @@ private:
     CellMatcher& matcher_;
     const bool everyMatch_;
     const bool turns_;
+    MatchOutlet* const outlet_;
+    const std::size_t batchBytes_;
+    std::size_t gathered_ = 0;  // bytes of the matches not yet handed on
     ProbeReport& report_;
     std::string sheetName_;
     xls::UsedRange range_;
@@ -105,10 +124,11 @@ private:
 }  // namespace
 
 ProbeReport probeWorkbook(std::span<const std::uint8_t> workbook, const KeywordSource& keyword, ProbeTurns& turns,
-                          CellMatcher& matcher, bool everyMatch, std::string_view fileName) {
+                          CellMatcher& matcher, bool everyMatch, std::string_view fileName, MatchOutlet* outlet,
+                          std::size_t batchBytes) {
     matcher.beginWorkbook();
     ProbeReport report;
-    ProbeSink sink(keyword, turns, matcher, everyMatch, report);
+    ProbeSink sink(keyword, turns, matcher, everyMatch, outlet, batchBytes, report);
     // A workbook that cannot be examined gives no match, whatever the reason;
     // the cells already met answered for themselves.
     report.error = xls::readWorkbook(workbook, sink, fileName);

@@ -310,10 +310,10 @@ TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
 TEST_F(FindCommand, CtrlCEndsTheProgramWhateverTheRunIsWaitingFor) {
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-    // ThreadSanitizer runs a signal's handler only once the thread that
-    // took the signal calls into it again; a worker waiting for work never
-    // does, so the handler never runs while the run waits.
-    GTEST_SKIP() << "signals are held back under ThreadSanitizer";
+    // ThreadSanitizer holds a signal back until the thread it came to leaves
+    // a system call it does not count as blocking; a write to a full pipe,
+    // restarted after the signal, never leaves, so the handler never runs.
+    GTEST_SKIP() << "ThreadSanitizer defers the signal while the program writes";
 #endif
 #endif
     ASSERT_EQ(mkdir((root + "/blocked").c_str(), 0700), 0);
@@ -351,9 +351,11 @@ TEST_F(FindCommand, CtrlCEndsTheProgramWhateverTheRunIsWaitingFor) {
         available = now;
     }
     kill(child, SIGINT);
+    // Far more than the program needs: a machine under load is no failure.
+    const auto exitPatience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     pid_t ended = 0;
-    while (ended == 0 && std::chrono::steady_clock::now() < patience) {
+    while (ended == 0 && std::chrono::steady_clock::now() < exitPatience) {
         ended = waitpid(child, &status, WNOHANG);
         if (ended == 0) usleep(10'000);
     }

@@ -344,6 +344,38 @@ TEST(BytesInFlight, ALoadThatInflatesPastTheBoundWaitsForRoom) {
     EXPECT_EQ(run.window.logWithoutYields(), oneJob);
 }
 
+// With every match, each workbook's matches reach the window in batches as
+// they are found, in the order one job finds them, however little room the
+// bound leaves: a workbook ahead whose batches find none is probed again
+// when the scan comes to it, and none is listed twice.
+TEST(EveryMatch, ComesInBatchesInTheScanOrderWithinATinyBound) {
+    const auto run = [](unsigned jobs) {
+        MemoryFileSystem files;
+        files.addDirectory("/t");
+        for (const char* path : {"/t/a.xls", "/t/b.xls", "/t/c.xls", "/t/d.xls", "/t/e.xls"}) {
+            files.addFile(path, testing::fixtureBytes("lo-biff8-large-sst.xls"));
+        }
+        files.addFile("/t/f.xls", matchAtFirstCell());
+        files.addFile("/t/g.xls", noWorkbook());
+        ScriptedWindow window;
+        window.key = "e";
+        window.everyMatch = true;
+        window.scope = {"/t"};
+        SearchEngine(window, files, jobs, 4000).find();
+        return window;
+    };
+    ScriptedWindow one = run(1);
+    ScriptedWindow many = run(4);
+
+    ASSERT_EQ(one.found.size(), 6u);
+    EXPECT_EQ(one.found.front().matches.size(), 350u);
+    EXPECT_GT(one.matchBatches, 5u * 10);
+    EXPECT_EQ(many.matchBatches, one.matchBatches);
+    EXPECT_EQ(many.logWithoutYields(), one.logWithoutYields());
+    ASSERT_EQ(many.found.size(), one.found.size());
+    for (std::size_t i = 0; i < one.found.size(); ++i) EXPECT_EQ(many.found[i].matches, one.found[i].matches);
+}
+
 TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
     files.holdLoads();
     whileWaitingForA([&] {

@@ -62,6 +62,11 @@ void ScriptedWindow::appendResult(const SearchResult& result) {
     record("result " + result.path);
 }
 
+void ScriptedWindow::appendMatches(const std::vector<CellMatch>& matches) {
+    ++matchBatches;
+    if (!found.empty()) found.back().matches.insert(found.back().matches.end(), matches.begin(), matches.end());
+}
+
 void ScriptedWindow::reportFault(const SearchFault& fault) {
     faults.push_back(fault);
     record("fault " + fault.path + ": " + fault.reason);

@@ -26,7 +26,8 @@ public:
     bool subdirectories = false;
     std::vector<std::string> scope;  // written with "/", handed out in the platform's form
     std::vector<std::string> results;
-    std::vector<SearchResult> found;  // the results with where they matched
+    std::vector<SearchResult> found;  // the results with where they matched, later batches added
+    std::size_t matchBatches = 0;     // the batches that came after their result
     bool everyMatch = false;
     bool turns = true;  // false: a worker's window, whose yields do nothing
     std::vector<SearchFault> faults;
@@ -70,6 +71,7 @@ public:
     // The events are logged as the window shows them.
     void clearResults() override;
     void appendResult(const SearchResult& result) override;
+    void appendMatches(const std::vector<CellMatch>& matches) override;
     void refused(Refusal reason) override;
     void runStarted() override;
     void examining(const std::string& path) override;
