@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -46,5 +47,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*notice));
     }
     frmMain.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The run has ended with the event loop, but workers may still be
+    // reading workbooks ahead of it (from a slow share): no one will use
+    // what they find, so the program ends without waiting for them.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -2,6 +2,7 @@
 // settings; its whole state lives in the window and ends with it.
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "frontend/engine_runner.h"
@@ -15,5 +16,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     sorvanek::window_win32::MainWindow frmMain(sorvanek::frontend::engineRunnerFactory(*files), *shell);
     frmMain.show();
     frmMain.run();
-    return 0;
+    // The run has ended with the message loop, but workers may still be
+    // reading workbooks ahead of it (from a slow share): no one will use
+    // what they find, so the program ends without waiting for them.
+    std::_Exit(0);
 }

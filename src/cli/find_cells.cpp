@@ -101,18 +101,20 @@ std::string_view fileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Prints one workbook's cells; false when it could not be read whole.
-// Read through the file system the search reads through, so that a path of
-// any length opens.
-bool printCells(search::FileSystem& files, Output& out, const std::string& path, bool showPath,
-                const RecordStyle& style, bool quiet) {
+enum class CellsRead : std::uint8_t { Whole, NotWhole, Unopenable };
+
+// Prints one workbook's cells, and says how far it could be read. Read
+// through the file system the search reads through, so that a path of any
+// length opens.
+CellsRead printCells(search::FileSystem& files, Output& out, const std::string& path, bool showPath,
+                     const RecordStyle& style, bool quiet) {
     const xls::Result<std::unique_ptr<search::FileContents>> file = files.loadFile(path);
     if (!file) {
         if (!quiet) {
             out.flush();
             sayProblem(path, file.error().message());
         }
-        return false;
+        return file.error().kind == xls::ErrorKind::CannotOpen ? CellsRead::Unopenable : CellsRead::NotWhole;
     }
     CellPrinter printer(out, path, showPath, style);
     const std::optional<xls::Error> error = xls::readWorkbook(file.value()->bytes(), printer, fileNameOf(path));
@@ -122,7 +124,7 @@ bool printCells(search::FileSystem& files, Output& out, const std::string& path,
         for (const std::string& line : printer.faults().lines()) sayProblem(path, line);
         if (error) sayProblem(path, error->message());
     }
-    return !error && printer.faults().empty();
+    return !error && printer.faults().empty() ? CellsRead::Whole : CellsRead::NotWhole;
 }
 
 }  // namespace
@@ -132,14 +134,18 @@ int runCellsCommand(const FindOptions& options) {
     const bool showPath = options.withFilename || options.operands.size() > 1;
     const RecordStyle style{options.json, options.null, stdoutIsTerminal()};
     bool allRead = true;
+    bool unopenable = false;  // a file that cannot be opened fails the run, as in the search
     const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     for (const std::string& path : options.operands) {
-        if (!printCells(*files, out, path, showPath, style, options.noMessages)) allRead = false;
+        const CellsRead read = printCells(*files, out, path, showPath, style, options.noMessages);
+        if (read != CellsRead::Whole) allRead = false;
+        if (read == CellsRead::Unopenable) unopenable = true;
     }
     if (!out.finish()) {
         say(std::string("cannot write the output: ") + std::strerror(out.error()));
         return kTrouble;
     }
+    if (unopenable) return kTrouble;
     return allRead ? kFound : kNothingFound;
 }
 

@@ -29,7 +29,8 @@ int runFindCommand(std::span<const std::string_view> arguments) {
         const std::string text = parsed.options.help ? helpText() : std::string(versionText());
         if (!writeOut(stdout, text) || std::fflush(stdout) != 0 || std::ferror(stdout)) {
             const int error = errno;
-            say(std::string("cannot write the help: ") + (error != 0 ? std::strerror(error) : "write error"));
+            const char* what = parsed.options.help ? "cannot write the help: " : "cannot write the version: ";
+            say(std::string(what) + (error != 0 ? std::strerror(error) : "write error"));
             return kTrouble;
         }
         return kFound;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "find_messages.h"
+#include "find_options.h"
 #include "find_spoken_text.h"
 #include "find_status_fit.h"
 #include "find_terminal.h"
@@ -85,7 +86,8 @@ void ConsoleWindow::refused(search::Refusal reason) {
     const std::lock_guard lock(output_);
     eraseStatus();
     refused_ = true;
-    writeToStderr(spokenRefusal(reason) + "\n");
+    // A refusal is a mistake on the command line: said as the others are.
+    writeToStderr("sorvanek-find: " + spokenRefusal(reason) + "\n" + std::string(usageText()));
 }
 
 void ConsoleWindow::runEnded() {

@@ -80,8 +80,8 @@ int runRecollHandler(std::FILE* in, std::FILE* out) {
             writeField(out, "Eofnow", "");
         } else {
             const RecollDocument document = makeRecollDocument(filename->second);
-            // recollindex's log goes to its stderr unless configured
-            // otherwise, and so does ours: the reason stands beside its line.
+            // Our stderr is recollindex's, where its log goes unless told
+            // otherwise: the reason stands beside recoll's own line.
             if (document.html.empty()) {
                 const std::string reason = document.error ? document.error->message() : "cannot be examined";
                 sayProblem(filename->second, reason);

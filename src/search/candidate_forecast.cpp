@@ -33,12 +33,15 @@ public:
     bool walk(const std::string& root) {
         std::vector<std::pair<std::vector<std::string>, std::size_t>> levels;
         std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
+        // A directory walked already (a link back up) is listed once more
+        // and its listing dropped: rare, where asking every directory's
+        // identity apart from its listing costs a look up of its path each.
         const auto enter = [&](const std::string& path) {
             if (!goOn_()) return false;
-            if (const std::optional<EntryIdentity> identity = files_.directoryIdentity(path)) {
-                if (!walked.emplace(identity->volume, identity->index).second) return true;
-            }
-            std::optional<std::vector<std::string>> gathered = listLevel(withSeparator(path));
+            const std::string directory = withSeparator(path);
+            FileSystem::DirectoryListing listed = files_.listDirectory(directory, kWalkSet);
+            if (listed.identity && !walked.emplace(listed.identity->volume, listed.identity->index).second) return true;
+            std::optional<std::vector<std::string>> gathered = listLevel(directory, std::move(listed.entries));
             if (!gathered) return false;
             levels.emplace_back(std::move(*gathered), 0);
             return true;
@@ -78,10 +81,10 @@ private:
 
     // The candidates of one directory go out at once; its subdirectories
     // come back for descent. Nothing when told to stop.
-    std::optional<std::vector<std::string>> listLevel(const std::string& directory) {
+    std::optional<std::vector<std::string>> listLevel(const std::string& directory, std::vector<ListedEntry> entries) {
         filter_.update(nameFilter_());
         std::vector<std::string> gathered;
-        for (const ListedEntry& entry : files_.listEntries(directory, kWalkSet)) {
+        for (const ListedEntry& entry : entries) {
             if ((entry.attributes & kDirectory) != 0) {
                 if (entry.name != "." && entry.name != "..") gathered.push_back(directory + entry.name);
             } else if (isCandidate(entry.name) && !add(directory + entry.name)) {

@@ -89,6 +89,18 @@ public:
     // goes on undisturbed. Empty when the directory cannot be listed.
     virtual std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) = 0;
 
+    // The same with the identity of the directory listed (directoryIdentity)
+    // beside it, as one look where the file system can tell both from one
+    // open of the directory: the forecast's walk asks both of every
+    // directory.
+    struct DirectoryListing {
+        std::optional<EntryIdentity> identity;
+        std::vector<ListedEntry> entries;
+    };
+    virtual DirectoryListing listDirectory(const std::string& directory, Attributes requested) {
+        return {directoryIdentity(directory), listEntries(directory, requested)};
+    }
+
     // The attribute bits of the entry at `path`; nothing when no entry can be
     // found under that path.
     virtual std::optional<Attributes> attributes(const std::string& path) = 0;

@@ -52,28 +52,37 @@ private:
     int fd_;
 };
 
+// A FIFO, socket or device carries no type bit at all: like a regular file
+// it is listed in both ways of scanning, so that one named like a workbook
+// is said to be none whichever way it is met.
 Attributes typeAttributes(mode_t mode) {
     if (S_ISDIR(mode)) return kDirectory;
     if (S_ISREG(mode)) return kArchive;
-    return kSystem;
+    return 0;
 }
 
 // What the selection rule needs of an entry, from the directory entry's type
 // where it tells, otherwise by following the name (a link to a directory is
-// one). An entry that cannot be followed carries no type bit.
-Attributes entryAttributes(DIR* directory, const dirent& entry) {
+// one). An entry that cannot be followed carries no type bit, and its type
+// is not told.
+struct EntryType {
+    Attributes attributes = 0;
+    bool told = true;
+};
+
+EntryType entryType(DIR* directory, const dirent& entry) {
     const std::string_view name(entry.d_name);
-    Attributes carried = isHiddenName(name) ? kHidden : 0;
+    const Attributes carried = isHiddenName(name) ? kHidden : 0;
     switch (entry.d_type) {
-        case DT_DIR: return carried | kDirectory;
-        case DT_REG: return carried | kArchive;
+        case DT_DIR: return {carried | kDirectory};
+        case DT_REG: return {carried | kArchive};
         case DT_LNK:
         case DT_UNKNOWN: {
             struct stat status {};
-            if (fstatat(dirfd(directory), entry.d_name, &status, 0) == 0) carried |= typeAttributes(status.st_mode);
-            return carried;
+            if (fstatat(dirfd(directory), entry.d_name, &status, 0) != 0) return {carried, false};
+            return {carried | typeAttributes(status.st_mode)};
         }
-        default: return carried | kSystem;
+        default: return {carried};
     }
 }
 
@@ -117,10 +126,11 @@ std::string PosixFileSystem::nextEntry() {
         const dirent* entry = readdir(listing_);
         if (entry == nullptr) break;
         if (entry->d_name[0] == '\0') continue;
-        const Attributes carried = entryAttributes(listing_, *entry);
-        if (listingSelects(carried, requested_)) {
+        const EntryType type = entryType(listing_, *entry);
+        if (listingSelects(type.attributes, requested_)) {
             lastName_ = entry->d_name;
-            lastAttributes_ = carried;
+            lastAttributes_ = type.attributes;
+            lastTyped_ = type.told;
             return lastName_;
         }
     }
@@ -131,16 +141,29 @@ std::string PosixFileSystem::nextEntry() {
 }
 
 std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& directory, Attributes requested) {
-    std::vector<ListedEntry> entries;
-    DIR* listing = opendir(directory.c_str());
-    if (listing == nullptr) return entries;
+    return listDirectory(directory, requested).entries;
+}
+
+// The identity from the open directory itself: no second look up its path.
+FileSystem::DirectoryListing PosixFileSystem::listDirectory(const std::string& directory, Attributes requested) {
+    DirectoryListing listed;
+    Descriptor opened(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.get() < 0) return listed;
+    struct stat info {};
+    if (::fstat(opened.get(), &info) == 0) {
+        listed.identity = EntryIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+    DIR* listing = fdopendir(opened.get());
+    if (listing == nullptr) return listed;
+    opened.release();
+    // Bounded by the directory's entries: readdir returns each once, then null.
     while (const dirent* entry = readdir(listing)) {
         if (entry->d_name[0] == '\0') continue;
-        const Attributes carried = entryAttributes(listing, *entry);
-        if (listingSelects(carried, requested)) entries.push_back(ListedEntry{entry->d_name, carried});
+        const Attributes carried = entryType(listing, *entry).attributes;
+        if (listingSelects(carried, requested)) listed.entries.push_back(ListedEntry{entry->d_name, carried});
     }
     closedir(listing);
-    return entries;
+    return listed;
 }
 
 std::optional<xls::Error> PosixFileSystem::listingFailure() const { return listingFailure_; }
@@ -177,7 +200,7 @@ std::optional<Attributes> PosixFileSystem::attributes(const std::string& path) {
 std::optional<Attributes> PosixFileSystem::listedAttributes(const std::string& path) {
     const bool named = !lastName_.empty() && path.size() == listingDirectory_.size() + lastName_.size() &&
                        path.starts_with(listingDirectory_) && path.ends_with(lastName_);
-    if (named && (lastAttributes_ & (kDirectory | kArchive | kSystem)) != 0) return lastAttributes_;
+    if (named && lastTyped_) return lastAttributes_;
     return attributes(path);
 }
 

@@ -15,8 +15,9 @@ namespace sorvanek::search {
 
 // The file system of a POSIX system, with its file types mapped onto the
 // attribute bits: a directory, or a link to one, is a directory; a regular
-// file (or a link to one) is archive; anything else (FIFO, socket, device) is
-// system; a name that begins with "." (but "." and "..") is hidden; what the
+// file (or a link to one) is archive; anything else (FIFO, socket, device)
+// carries no type bit, so that both ways of scanning list it and the load
+// tells it is no workbook; a name that begins with "." (but "." and "..") is hidden; what the
 // user may not write is read-only. Every path is resolved relative to the
 // handles of the directories above it (DirectoryHandles), so that depth has
 // no limit. The thread that lists keeps a chain of handles of its own, and
@@ -35,6 +36,7 @@ public:
     std::string nextEntry() override;
     std::optional<xls::Error> listingFailure() const override;
     std::vector<ListedEntry> listEntries(const std::string& directory, Attributes requested) override;
+    DirectoryListing listDirectory(const std::string& directory, Attributes requested) override;
     std::optional<Attributes> attributes(const std::string& path) override;
     std::optional<Attributes> listedAttributes(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
@@ -62,6 +64,7 @@ private:
     std::string listingDirectory_;
     std::string lastName_;           // of the entry the listing named last
     Attributes lastAttributes_ = 0;  // as its directory entry told them
+    bool lastTyped_ = false;         // whether it told its type
     std::optional<xls::Error> listingFailure_;
     std::atomic<std::thread::id> listingThread_;
     HandleChain listingChain_;

@@ -2,18 +2,15 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windowsx.h>
 
 #include <algorithm>
-#include <cwchar>
 
 #include "frontend/window_layout.h"
-#include "search/match_summary.h"
+#include "text/wide_text_windows.h"
+#include "window_win32/control_text_windows.h"
 #include "window_win32/dialog_font_windows.h"
-#include "window_win32/directory_chain_windows.h"
 #include "window_win32/disabled_picture_windows.h"
 #include "window_win32/window_dpi_windows.h"
-#include "text/wide_text_windows.h"
 
 namespace sorvanek::window_win32 {
 namespace {
@@ -23,10 +20,6 @@ constexpr wchar_t kWindowClass[] = L"SorvanekMain";
 // window's background must show through them.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
-constexpr int kDirectoryIndent = 8;
-constexpr UINT kTaskbarMessage = WM_APP + 1;  // after a change of size: whether to show on the taskbar  // pixels at 96 dots per inch per level of the chain
-
-std::wstring wide(std::string_view utf8) { return text::wideFromUtf8(utf8); }
 
 // Under wine the window manager of the X desktop draws the frame, and some
 // offer to minimize a window whatever it asks for. Wine passes that on to a
@@ -35,14 +28,6 @@ std::wstring wide(std::string_view utf8) { return text::wideFromUtf8(utf8); }
 bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 DWORD windowStyle() { return kWindowStyle | (underWine() ? WS_MINIMIZEBOX : 0); }
-
-std::string textOf(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-    return text::utf8FromWide(text);
-}
 
 RECT frameFor(int clientWidth, int clientHeight, UINT dpi) {
     RECT frame{0, 0, clientWidth, clientHeight};
@@ -66,14 +51,6 @@ HICON folderIcon(bool open) {
 
 HICON resourceIcon(const wchar_t* name, int size) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-}
-
-// The drive list's text for a root "C:\": the letter in lower case and the
-// volume label in brackets, as the classic drive list shows it.
-std::wstring driveText(const std::wstring& root, const std::wstring& label) {
-    std::wstring text{static_cast<wchar_t>(std::towlower(root[0])), L':'};
-    if (!label.empty()) text += L" [" + label + L"]";
-    return text;
 }
 
 }  // namespace
@@ -207,38 +184,6 @@ void MainWindow::createControls() {
     SendMessageW(bar, SB_SIMPLE, TRUE, 0);
 }
 
-void MainWindow::createResultsTip(HWND list) {
-    resultsTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(list);
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(resultsTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    // One line: a summary is short, and a break would fall anywhere in it.
-    SendMessageW(resultsTip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
-}
-
-void MainWindow::resultsTipFollow(int row) {
-    if (row == resultsTipRow_ || resultsTip_ == nullptr) return;
-    resultsTipRow_ = row;
-    // An empty text shows no tip: a result without a match to tell of.
-    std::wstring text;
-    if (row >= 0 && static_cast<std::size_t>(row) < resultTips_.size()) {
-        text = wide(resultTips_[static_cast<std::size_t>(row)]);
-    }
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(control(kList1));
-    tool.lpszText = text.data();
-    SendMessageW(resultsTip_, TTM_POP, 0, 0);
-    SendMessageW(resultsTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
 void MainWindow::applyFont() {
     const HFONT previous = font_;
     font_ = dialogFont(dpi_);
@@ -349,104 +294,6 @@ void MainWindow::applyLayout() {
     SendMessageW(bar, WM_SIZE, 0, 0);
 }
 
-void MainWindow::fillDrives() {
-    const HWND box = control(kDrive1);
-    SHFILEINFOW info{};
-    const auto images = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-    if (images != nullptr) SendMessageW(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
-
-    wchar_t roots[512] = {};
-    const DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(std::size(roots) - 1), roots);
-    std::wstring current(MAX_PATH, L'\0');
-    current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
-    // A drive without a medium is left out; asking must not bring up the
-    // system's "insert a disk" box.
-    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    int chosen = 0;
-    for (const wchar_t* root = roots; length != 0 && root < roots + length && *root != L'\0';
-         root += std::wcslen(root) + 1) {
-        wchar_t label[MAX_PATH + 1] = {};
-        if (!GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) continue;
-        SHFILEINFOW icon{};
-        SHGetFileInfoW(root, 0, &icon, sizeof icon, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
-        std::wstring text = driveText(root, label);
-        COMBOBOXEXITEMW item{};
-        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
-        item.iItem = -1;
-        item.pszText = text.data();
-        item.iImage = icon.iIcon;
-        item.iSelectedImage = icon.iIcon;
-        SendMessageW(box, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        if (current.size() >= 2 && std::towupper(current[0]) == std::towupper(root[0])) {
-            chosen = static_cast<int>(drives_.size());
-        }
-        drives_.push_back(text::utf8FromWide(root));
-    }
-    SetErrorMode(previousMode);
-    if (!drives_.empty()) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-}
-
-bool MainWindow::directoryListOpen(const std::string& directory) {
-    const std::optional<DirectoryChain> entries = readDirectoryChain(directory);
-    if (!entries) return false;
-    const HWND list = control(kDir1);
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    directoryRows_ = entries->chain;
-    directoryRows_.insert(directoryRows_.end(), entries->subdirectories.begin(), entries->subdirectories.end());
-    directoryChainLength_ = static_cast<int>(entries->chain.size());
-    for (const std::string& row : directoryRows_) {
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entryName(row)).c_str()));
-    }
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(directoryChainLength_ - 1), 0);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
-    return true;
-}
-
-std::string MainWindow::directoryListPath() const {
-    return directoryChainLength_ > 0 ? directoryRows_[static_cast<std::size_t>(directoryChainLength_ - 1)]
-                                     : std::string();
-}
-
-int MainWindow::directoryListIndex() const {
-    const auto row = static_cast<int>(SendMessageW(control(kDir1), LB_GETCURSEL, 0, 0));
-    return row < 0 ? -1 : row - directoryChainLength_;
-}
-
-void MainWindow::openHighlightedDirectory() {
-    // A directory that cannot be listed leaves the list as it was.
-    if (const std::optional<std::string> target = directoryListHighlighted()) directoryListOpen(*target);
-}
-
-void MainWindow::drawDirectoryEntry(const DRAWITEMSTRUCT& item) {
-    if (item.itemID == static_cast<UINT>(-1)) return;
-    const int row = static_cast<int>(item.itemID);
-    const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    // The chain is indented a step a level; the subdirectories one step
-    // below the open directory.
-    const int level = std::min(row, directoryChainLength_);
-    const int indent = scaled(kDirectoryIndent) * level;
-    const int iconSize = scaled(16);
-    const int height = item.rcItem.bottom - item.rcItem.top;
-    const HICON icon = row < directoryChainLength_ ? openFolder_ : closedFolder_;
-    const int left = item.rcItem.left + scaled(2) + indent;
-    if (icon != nullptr) {
-        DrawIconEx(item.hDC, left, item.rcItem.top + (height - iconSize) / 2, icon, iconSize, iconSize, 0, nullptr,
-                   DI_NORMAL);
-    }
-    const std::wstring name = wide(entryName(directoryRows_[static_cast<std::size_t>(row)]));
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT textPlace = item.rcItem;
-    textPlace.left = left + iconSize + scaled(4);
-    DrawTextW(item.hDC, name.c_str(), static_cast<int>(name.size()), &textPlace,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
-}
-
 void MainWindow::show() {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -461,237 +308,8 @@ void MainWindow::show() {
     SetFocus(control(kDir1));
 }
 
-void MainWindow::dispatch(MSG& message) {
-    if (!closed_ && message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsChild(window_, message.hwnd)) {
-        // Enter presses the focused button, opens the highlighted directory
-        // and asks to open the selected result, as a double click would;
-        // elsewhere it does nothing.
-        const int id = GetDlgCtrlID(message.hwnd);
-        if (id == kCmdFind || id == kCmdStop || id == kCmdAdd || id == kCmdClear) {
-            if (IsWindowEnabled(message.hwnd)) SendMessageW(message.hwnd, BM_CLICK, 0, 0);
-            return;
-        }
-        if (id == kDir1) {
-            openHighlightedDirectory();
-            return;
-        }
-        if (id == kList1) {
-            resultsListOpen(static_cast<int>(SendMessageW(message.hwnd, LB_GETCURSEL, 0, 0)));
-            return;
-        }
-        if (id == kTxtKey || id == kTxtFileName) return;
-    }
-    if (!closed_ && IsDialogMessageW(window_, &message)) return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
-
-void MainWindow::run() {
-    MSG message;
-    while (!closed_ && GetMessageW(&message, nullptr, 0, 0) > 0) dispatch(message);
-}
-
-void MainWindow::eventsHandle() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that ends the program
-            return;
-        }
-        dispatch(message);
-    }
-}
-
-LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
-}
-
-LRESULT CALLBACK MainWindow::resultsListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                  DWORD_PTR data) {
-    // Where the double click fell, so that one below the last entry opens
-    // nothing, and where the pointer is.
-    auto* self = reinterpret_cast<MainWindow*>(data);
-    if (message == WM_LBUTTONDBLCLK) self->resultsDoubleClick_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    // The tip tells where the result under the pointer matched.
-    if (message == WM_MOUSEMOVE) {
-        self->resultsTipFollow(self->resultsRowAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
-    }
-    return DefSubclassProc(list, message, wParam, lParam);
-}
-
-LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_COMMAND:
-            command(LOWORD(wParam), HIWORD(wParam));
-            return 0;
-        case WM_CLOSE:
-            // The close guard decides, whatever asked for the close.
-            if (!queryUnload()) return 0;
-            if (running()) {
-                // The run sits below this handler on the stack and ends at its
-                // next stop check; the window goes when it has returned.
-                ShowWindow(window_, SW_HIDE);
-                destroyAfterRun_ = true;
-            } else {
-                DestroyWindow(window_);
-            }
-            return 0;
-        case WM_SIZE:
-            // An owned window has no taskbar entry: it gets one while it is
-            // minimized, where nothing else would bring it back.
-            if (wParam == SIZE_MINIMIZED || wParam == SIZE_RESTORED) {
-                PostMessageW(window_, kTaskbarMessage, wParam == SIZE_MINIMIZED, 0);
-            }
-            return 0;
-        case kTaskbarMessage:
-            showOnTaskbar(wParam != 0 && IsIconic(window_));
-            return 0;
-        case WM_DESTROY:
-            closed_ = true;
-            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);  // wakes the loop that waits in run()
-            return 0;
-        case WM_MEASUREITEM: {
-            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            if (item->CtlID == kDir1) item->itemHeight = static_cast<UINT>(scaled(18));
-            return TRUE;
-        }
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item->CtlID == kDir1) drawDirectoryEntry(*item);
-            return TRUE;
-        }
-        case 0x02E0: {  // WM_DPICHANGED: the window moved to a screen of another density
-            dpi_ = HIWORD(wParam);
-            applyFont();
-            applyLayout();
-            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            return 0;
-        }
-        default:
-            return DefWindowProcW(window_, message, wParam, lParam);
-    }
-}
-
-void MainWindow::showOnTaskbar(bool shown) {
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-    const DWORD wanted = shown ? style | WS_EX_APPWINDOW : style & ~static_cast<DWORD>(WS_EX_APPWINDOW);
-    if (wanted == style) return;
-    // The taskbar reads the style when a window is shown: a minimized
-    // window is shown again, minimized; a window that is back has its
-    // frame changed.
-    // Shown again, the window would come back where the window manager
-    // places a new one: it comes back where it was.
-    const bool again = shown && IsWindowVisible(window_) != FALSE;
-    WINDOWPLACEMENT place{};
-    place.length = sizeof place;
-    if (again) {
-        GetWindowPlacement(window_, &place);
-        placeBeforeMinimized_ = place.rcNormalPosition;
-        ShowWindow(window_, SW_HIDE);
-    }
-    SetWindowLongPtrW(window_, GWL_EXSTYLE, static_cast<LONG_PTR>(wanted));
-    if (again) {
-        ShowWindow(window_, SW_SHOWMINNOACTIVE);
-        return;
-    }
-    UINT flags = SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-    if (!placeBeforeMinimized_) flags |= SWP_NOMOVE;
-    const RECT before = placeBeforeMinimized_.value_or(RECT{});
-    SetWindowPos(window_, nullptr, before.left, before.top, 0, 0, flags);
-    placeBeforeMinimized_.reset();
-}
-
-void MainWindow::command(int id, int code) {
-    switch (id) {
-        case kTxtKey:
-            if (code == EN_CHANGE) keywordChanged(textOf(control(kTxtKey)));
-            break;
-        case kTxtFileName:
-            if (code == EN_CHANGE) nameFilterChanged(textOf(control(kTxtFileName)));
-            break;
-        case kCmdFind:
-            if (code == BN_CLICKED) {
-                findClick();
-                if (destroyAfterRun_ && !closed_) DestroyWindow(window_);
-            }
-            break;
-        case kCmdStop:
-            if (code == BN_CLICKED) stopClick();
-            break;
-        case kCmdAdd:
-            if (code == BN_CLICKED) addClick();
-            break;
-        case kCmdClear:
-            if (code == BN_CLICKED) clearClick();
-            break;
-        case kDrive1:
-            if (code == CBN_SELCHANGE) {
-                const auto chosen = static_cast<int>(SendMessageW(control(kDrive1), CB_GETCURSEL, 0, 0));
-                // A drive that cannot be read leaves the directory list as it was.
-                if (chosen >= 0 && chosen < static_cast<int>(drives_.size())) {
-                    directoryListOpen(drives_[static_cast<std::size_t>(chosen)]);
-                }
-            }
-            break;
-        case kDir1:
-            if (code == LBN_DBLCLK) openHighlightedDirectory();
-            break;
-        case kList1:
-            if (code == LBN_DBLCLK) resultsListDoubleClicked();
-            break;
-        case kMenuExit:
-            windowClose();
-            break;
-        case kMenuClear:
-            clearResultsClick();
-            break;
-        case kMenuAbout2:
-            aboutClick();
-            break;
-        default:
-            break;
-    }
-}
-
-int MainWindow::resultsRowAt(POINT point) const {
-    // The list names the nearest row for a point below the last one.
-    const HWND list = control(kList1);
-    const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)));
-    if (HIWORD(hit) != 0) return -1;
-    RECT place{};
-    if (SendMessageW(list, LB_GETITEMRECT, LOWORD(hit), reinterpret_cast<LPARAM>(&place)) == LB_ERR) return -1;
-    return PtInRect(&place, point) ? static_cast<int>(LOWORD(hit)) : -1;
-}
-
-void MainWindow::resultsListDoubleClicked() {
-    const int row = resultsDoubleClick_ ? resultsRowAt(*resultsDoubleClick_) : -1;
-    resultsDoubleClick_.reset();
-    resultsListOpen(row);
-}
-
-void MainWindow::resultsListOpen(int row) {
-    const auto at = static_cast<std::size_t>(row);
-    resultDoubleClick(row >= 0 && at < resultPaths_.size() ? std::optional<std::string>(resultPaths_[at])
-                                                           : std::nullopt);
-}
-
 bool MainWindow::subdirectoryBoxTicked() const {
     return SendMessageW(control(kChkSubDir), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-std::optional<std::string> MainWindow::directoryListHighlighted() const {
-    const auto row = static_cast<int>(SendMessageW(control(kDir1), LB_GETCURSEL, 0, 0));
-    if (row < 0 || row >= static_cast<int>(directoryRows_.size())) return std::nullopt;
-    return directoryRows_[static_cast<std::size_t>(row)];
 }
 
 std::size_t MainWindow::scopeListCount() const { return scopePaths_.size(); }
@@ -713,31 +331,6 @@ void MainWindow::scopeListRemove(std::size_t position) {
     scopePaths_.erase(scopePaths_.begin() + static_cast<std::ptrdiff_t>(position));
     SendMessageW(control(kList2), LB_DELETESTRING, position, 0);
     SendMessageW(control(kList2), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-}
-
-void MainWindow::resultsListClear() {
-    resultPaths_.clear();
-    resultTips_.clear();
-    resultsTipFollow(-1);
-    SendMessageW(control(kList1), LB_RESETCONTENT, 0, 0);
-    SendMessageW(control(kList1), LB_SETHORIZONTALEXTENT, 0, 0);
-}
-
-void MainWindow::resultsListAppend(const search::SearchResult& result) {
-    const HWND list = control(kList1);
-    resultPaths_.push_back(result.path);
-    resultTips_.push_back(result.matches.empty() ? std::string() : search::matchSummary(result.matches.front()));
-    const std::wstring text = wide(result.path);
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    // A long path can be scrolled to.
-    const HDC dc = GetDC(list);
-    const HGDIOBJ previous = SelectObject(dc, font_);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, previous);
-    ReleaseDC(list, dc);
-    const auto widest = static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
-    if (extent.cx + scaled(4) > widest) SendMessageW(list, LB_SETHORIZONTALEXTENT, extent.cx + scaled(4), 0);
 }
 
 void MainWindow::statusLineSet(const std::string& text) {

@@ -20,6 +20,11 @@ namespace {
 
 Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
 
+// A FIFO, device, socket or directory under a workbook's name is no
+// workbook: it is said as one, and (unlike a file that cannot be opened)
+// fails nothing.
+Error notRegularFile() { return makeError(ErrorKind::NotWorkbook, "not a regular file"); }
+
 Error fromErrno(int error) { return cannotOpen(std::strerror(error)); }
 
 // Reads up to `size` bytes at the file's current position into `into`;
@@ -62,14 +67,14 @@ Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name) {
     // device acts on it (a tape rewinds): only a regular file is opened.
     struct stat info {};
     if (::fstatat(directory, name.c_str(), &info, 0) != 0) return fromErrno(errno);
-    if (!S_ISREG(info.st_mode)) return cannotOpen("not a regular file");
+    if (!S_ISREG(info.st_mode)) return notRegularFile();
 
     // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, its
     // open would wait for a writer otherwise.
     FileDescriptor fd(::openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return fromErrno(errno);
     if (::fstat(fd.get(), &info) != 0) return fromErrno(errno);
-    if (!S_ISREG(info.st_mode)) return cannotOpen("not a regular file");
+    if (!S_ISREG(info.st_mode)) return notRegularFile();
 
     FileBytes file;
     if (info.st_size <= 0) return file;

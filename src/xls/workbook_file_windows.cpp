@@ -16,6 +16,11 @@ namespace {
 
 Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, std::move(context)); }
 
+// A FIFO, device, socket or directory under a workbook's name is no
+// workbook: it is said as one, and (unlike a file that cannot be opened)
+// fails nothing.
+Error notRegularFile() { return makeError(ErrorKind::NotWorkbook, "not a regular file"); }
+
 Error fromLastError() { return systemError(GetLastError()); }
 
 class FileHandle {
@@ -61,22 +66,22 @@ bool readFully(HANDLE file, std::uint8_t* into, std::size_t size, std::size_t& d
 // handle.
 Result<FileBytes> loadWorkbookFile(const std::string& path) {
     const std::wstring wide = widePath(path);
-    if (!namesDiskEntry(wide)) return cannotOpen("not a regular file");
+    if (!namesDiskEntry(wide)) return notRegularFile();
     const DWORD stored = GetFileAttributesW(wide.c_str());
     if (stored == INVALID_FILE_ATTRIBUTES) return fromLastError();
-    if ((stored & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return cannotOpen("not a regular file");
+    if ((stored & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return notRegularFile();
     // Every sharing mode: the workbook may be open in Excel, which writes it.
     FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return fromLastError();
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return cannotOpen("not a regular file");
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile();
 
     // The standard information, not GetFileInformationByHandle: that asks
     // for the volume too, which Wine answers through its mount manager, a
     // round trip of three processes for every workbook.
     FILE_STANDARD_INFO info{};
     if (!GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info)) return fromLastError();
-    if (info.Directory || info.EndOfFile.QuadPart < 0) return cannotOpen("not a regular file");
+    if (info.Directory || info.EndOfFile.QuadPart < 0) return notRegularFile();
 
     const auto fileSize = static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
     FileBytes bytes;

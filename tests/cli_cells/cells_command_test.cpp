@@ -128,7 +128,9 @@ TEST(CellsCommand, FilesThatCannotBeExaminedAreReportedAndTheOthersStillPrinted)
     files.insert(files.begin() + 2, wide);
 
     const ProgramRun run = cells(files);
-    EXPECT_EQ(run.exitStatus, 1);
+    // A file that cannot be opened at all fails the run, as in the search;
+    // the others read in part would make it 1.
+    EXPECT_EQ(run.exitStatus, 2);
     std::vector<std::string> expectedErrors;
     for (const std::string& file : unreadable) {
         const std::string reason = reasonFor(file);

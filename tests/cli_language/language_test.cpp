@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "find_options.h"
 #include "frontend/window_texts.h"
 #include "support/fixtures.h"
 #include "support/watched_run_posix.h"
@@ -47,7 +48,7 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusal, IsSaidInTheUsersLanguage) {
     const RefusalCase& c = GetParam();
     const Outcome outcome = runFind(c.variables, c.arguments);
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.err, "sorvanek-find: " + c.err + std::string(sorvanek::app::usageText()));
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.status, 2);
 }

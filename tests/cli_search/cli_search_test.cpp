@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Json", {"--json", "-n", "top", "number", "@"}, "{\"path\":\"@/top.xls\"}\n", "", 0},
         CommandCase{"JsonWhere", {"--json", "--where", "-n", "top", "number", "@"}, "{\"path\":\"@/top.xls\",\"sheet\":\"Formulas\",\"cell\":\"A1\",\"text\":\"number\"}\n", "", 0},
         CommandCase{"Null", {"-0", "-r", "number", "@"}, std::string("@/top.xls\0@/sub/inner.xls\0@/sub/deeper/deep.xls\0", 48), "", 0},
-        CommandCase{"NoCriteria", {"", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"SpacesAreNoCriteria", {"-n", " ", "  ", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"NoCriteriaNoScope", {""}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"InvisibleCharactersAreNoCriteria", {"-n", "\u200B", "\u00AD", "@"}, "", "Please enter a keyword or a name filter.\n", 2},
-        CommandCase{"NoScope", {"number"}, "", "Please choose a directory to search.\n", 2},
+        CommandCase{"NoCriteria", {"", "@"}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"SpacesAreNoCriteria", {"-n", " ", "  ", "@"}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"NoCriteriaNoScope", {""}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"InvisibleCharactersAreNoCriteria", {"-n", "\u200B", "\u00AD", "@"}, "", "sorvanek-find: Please enter a keyword or a name filter.\n" + kUsage, 2},
+        CommandCase{"NoScope", {"number"}, "", "sorvanek-find: Please choose a directory to search.\n" + kUsage, 2},
         CommandCase{"NoArguments", {}, "", "sorvanek-find: no KEYWORD given\n" + kUsage, 2},
         CommandCase{"UnknownOption", {"-x", "number", "@"}, "", "sorvanek-find: unknown option -x\n" + kUsage, 2},
         CommandCase{"FilterMissing", {"-n"}, "", "sorvanek-find: -n needs a FILTER\n" + kUsage, 2},
@@ -261,6 +261,27 @@ TEST_F(FindCommand, OutputThatCannotBeWrittenExitsTwoFromEveryForm) {
     }
 }
 
+// A FIFO is never opened, whichever way it is met; it is said to be no
+// workbook, which changes no exit status, or nothing with -s.
+TEST_F(FindCommand, AFifoNamedLikeAWorkbookIsNoWorkbookFlatOrWalked) {
+    ASSERT_EQ(mkdir((root + "/pipes").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((root + "/pipes/p.xls").c_str(), 0600), 0);
+    write("pipes/found.xls", fixtureBytes("lo-biff8.xls"));
+    const std::string said = "sorvanek-find: " + root + "/pipes/p.xls: not a workbook: not a regular file\n";
+    for (const Lines& form : std::vector<Lines>{{"number", root + "/pipes"}, {"-r", "number", root + "/pipes"}}) {
+        const Outcome outcome = runFind(form);
+        EXPECT_EQ(outcome.out, root + "/pipes/found.xls\n") << form.front();
+        EXPECT_EQ(outcome.err, said) << form.front();
+        EXPECT_EQ(outcome.status, 0) << form.front();
+        Lines quiet = form;
+        quiet.insert(quiet.begin(), "-s");
+        EXPECT_EQ(runFind(quiet).err, "") << form.front();
+    }
+    const Outcome nothing = runFind({"-r", "no such text", root + "/pipes"});
+    EXPECT_EQ(nothing.err, said);
+    EXPECT_EQ(nothing.status, 1);
+}
+
 TEST_F(FindCommand, CtrlCStopsTheRunAfterWhatWasFound) {
     // The walk lists race/'s own file before its subdirectory, whose matches
     // print far more than a pipe holds: the run cannot end before the test,
@@ -336,6 +357,23 @@ TEST_F(FindCommand, CtrlCEndsTheProgramWhateverTheRunIsWaitingFor) {
     EXPECT_EQ(ended, child) << "still running after the interrupt";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
+// A Stop lets a flat listing run to its end; Ctrl-C stops it at its next
+// entry. The matches print far more than a pipe holds, as above.
+TEST_F(FindCommand, CtrlCStopsAFlatListingAtItsNextEntry) {
+    ASSERT_EQ(mkdir((root + "/flat").c_str(), 0700), 0);
+    constexpr int kMatches = 2000;
+    const std::string match = fixtureBytes("lo-biff8.xls");
+    const std::string longName(150, 'w');
+    for (int i = 0; i < kMatches; ++i) write("flat/" + longName + std::to_string(i) + ".xls", match);
+
+    const Outcome outcome = runFind({"number", root + "/flat"}, ".xls\n");
+
+    const auto printed = std::count(outcome.out.begin(), outcome.out.end(), '\n');
+    EXPECT_GE(printed, 1);
+    EXPECT_LT(printed, kMatches);
+    EXPECT_EQ(outcome.status, 130);
 }
 
 // Every workbook matches at its first cell, so the walk never yields; the

@@ -120,7 +120,7 @@ TEST_F(TempTree, FileTypesMapOntoAttributes) {
         std::string relative;
         std::optional<Attributes> attributes;
     } cases[] = {
-        {"top.xls", kArchive},       {".dot.xls", kArchive | kHidden}, {"fifo.xls", kSystem},
+        {"top.xls", kArchive},       {".dot.xls", kArchive | kHidden}, {"fifo.xls", 0},
         {"dir.xls", kDirectory},     {"sub/up", kDirectory},           {".hidden", kDirectory | kHidden},
         {"sub/..", kDirectory},      {"dangling.xls", std::nullopt},   {"missing.xls", std::nullopt},
         {kNonUtf8Name, kArchive},
@@ -169,10 +169,11 @@ TEST_F(TempTree, ListingsSelectByAttributeSet) {
     // and is not kept out.
     EXPECT_EQ(list(kReadOnly | kHidden | kSystem | kArchive),
               (std::set<std::string>{"top.xls", ".dot.xls", kNonUtf8Name, "other.xls", "fifo.xls", "dangling.xls"}));
-    // Walk: directories and files, nothing with the system attribute.
+    // Walk: directories and files, nothing with the system attribute, which
+    // no file carries here (a FIFO has no type bit either).
     EXPECT_EQ(list(kReadOnly | kHidden | kDirectory | kArchive),
-              (std::set<std::string>{".", "..", "top.xls", ".dot.xls", kNonUtf8Name, "other.xls", "dangling.xls",
-                                     "dir.xls", "sub", ".hidden"}));
+              (std::set<std::string>{".", "..", "top.xls", ".dot.xls", kNonUtf8Name, "other.xls", "fifo.xls",
+                                     "dangling.xls", "dir.xls", "sub", ".hidden"}));
     EXPECT_EQ(files.listingFailure(), std::nullopt);
     EXPECT_EQ(files.startListing(path("missing") + "/", kDirectory), "");
     EXPECT_EQ(files.nextEntry(), "");
@@ -263,7 +264,7 @@ TEST_F(TempTree, NothingButRegularFilesIsOpened) {
     EXPECT_EQ(watch.opens(), 0u);
     const auto loaded = files.loadFile(path("fifo.xls"));
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error().message(), "cannot be opened: not a regular file");
+    EXPECT_EQ(loaded.error().message(), "not a workbook: not a regular file");
     EXPECT_EQ(watch.opens(), 0u);
     if (!device) GTEST_SKIP() << "no device node could be made here";
 }

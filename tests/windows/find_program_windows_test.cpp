@@ -233,7 +233,9 @@ TEST_F(FindProgram, RefusalsGoToStderrInUtf8InTheDisplayLanguage) {
         const FindRun run = runFind(tree, c.arguments);
         EXPECT_EQ(run.exitStatus, 2u);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(linesOf(run.err), std::set<std::string>{c.message});
+        // Said as a mistake on the command line is, the usage lines after it.
+        EXPECT_TRUE(run.err.starts_with("sorvanek-find: " + c.message + "\r\n")) << run.err;
+        EXPECT_TRUE(linesOf(run.err).contains("       sorvanek-find --index-faults INDEX")) << run.err;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "support/fixtures.h"
 #include "temp_tree.h"
@@ -66,7 +67,8 @@ TEST(WorkbookFileWindows, WhatIsNoDiskFileIsRefusedAtOnce) {
         auto got = loadWorkbookFile(c.path);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         ASSERT_FALSE(got.ok());
-        EXPECT_EQ(got.error().kind, ErrorKind::CannotOpen);
+        const bool regular = c.context == nullptr || std::string_view(c.context) != "not a regular file";
+        EXPECT_EQ(got.error().kind, regular ? ErrorKind::CannotOpen : ErrorKind::NotWorkbook);
         if (c.context != nullptr) {
             EXPECT_EQ(got.error().context, c.context);
         } else {

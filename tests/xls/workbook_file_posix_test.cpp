@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/socket.h>
@@ -90,14 +91,16 @@ TEST_F(WorkbookFileTest, WhatIsNoRegularFileIsRefusedAtOnce) {
         auto got = loadWorkbookFile(c.path);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         ASSERT_FALSE(got.ok());
-        EXPECT_EQ(got.error().kind, ErrorKind::CannotOpen);
+        EXPECT_EQ(got.error().kind, std::string_view(c.context) == "not a regular file" ? ErrorKind::NotWorkbook
+                                                                                       : ErrorKind::CannotOpen);
         EXPECT_EQ(got.error().context, c.context);
     }
-    // Opening a socket fails outright (ENXIO) before any stat.
+    // A socket is never opened either (its open would fail with ENXIO).
     if (bound) {
         auto got = loadWorkbookFile(socketPath);
         ASSERT_FALSE(got.ok());
-        EXPECT_EQ(got.error().kind, ErrorKind::CannotOpen);
+        EXPECT_EQ(got.error().kind, ErrorKind::NotWorkbook);
+        EXPECT_EQ(got.error().context, "not a regular file");
     }
     ::close(socketFd);
 }
