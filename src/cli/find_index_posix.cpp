@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "find_console_window.h"
-#include "find_directory_check.h"
+#include "find_directory_operands.h"
 #include "find_exit_status.h"
 #include "find_interrupt.h"
 #include "find_messages.h"
@@ -57,16 +57,8 @@ private:
 };
 
 int runUpdate(const FindOptions& options) {
-    std::vector<std::string> directories;
     bool unreadable = false;
-    for (const std::string& directory : options.operands) {
-        if (const std::optional<std::string> problem = directoryProblem(directory)) {
-            unreadable = true;
-            sayProblem(directory, *problem);
-        } else {
-            directories.push_back(directory);
-        }
-    }
+    const std::vector<std::string> directories = directoryOperands(options.operands, options.noMessages, unreadable);
     if (directories.empty()) return kTrouble;
 
     std::unique_ptr<index::IndexStore> store;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "find_console_window.h"
-#include "find_directory_check.h"
+#include "find_directory_operands.h"
 #include "find_exit_status.h"
 #include "find_interrupt.h"
 #include "find_interrupt_deadline.h"
@@ -20,16 +20,8 @@ int runSearchCommand(const FindOptions& options) {
     // A DIR that names no directory is said at once, as grep does, and the
     // others are searched; it fails the run. Only when there is no DIR at
     // all does the search refuse for want of a scope.
-    std::vector<std::string> scope;
     bool unreadable = false;
-    for (const std::string& directory : options.operands) {
-        if (const std::optional<std::string> problem = directoryProblem(directory)) {
-            unreadable = true;
-            if (!options.noMessages) sayProblem(directory, *problem);
-        } else {
-            scope.push_back(directory);
-        }
-    }
+    std::vector<std::string> scope = directoryOperands(options.operands, options.noMessages, unreadable);
     if (unreadable && scope.empty()) return kTrouble;
 
     ConsoleWindow window(options, std::move(scope));

@@ -59,6 +59,23 @@ TEST_F(Refusals, AMissingIndexIsNamedAndNotMade) {
     EXPECT_NE(::access(missing.c_str(), F_OK), 0);
 }
 
+// A DIR that names no directory fails the run and the others are indexed;
+// -s keeps it off stderr, as it does for the live search.
+TEST_F(Refusals, ADirThatIsNoDirectoryFailsTheRunAndIsSaidUnlessQuiet) {
+    const std::string missing = directory.path("gone");
+    for (const bool quiet : {false, true}) {
+        const std::string index = directory.path(quiet ? "quiet.db" : "said.db");
+        Lines arguments = {"--index", index};
+        if (quiet) arguments.push_back("-s");
+        arguments.insert(arguments.end(), {missing, directory.path("tree")});
+        const WatchedOutcome outcome = runFind(arguments);
+        EXPECT_EQ(outcome.status, 2) << quiet;
+        EXPECT_EQ(outcome.err.find(missing) != std::string::npos, !quiet) << outcome.err;
+        const WatchedOutcome answer = runFind({"--from", index, "number", directory.path("tree")});
+        EXPECT_EQ(answer.out, directory.path("tree") + "/top.xls\n") << answer.err;
+    }
+}
+
 TEST_F(Refusals, AServerThatCannotBeReachedIsNamedWithoutItsPassword) {
     const WatchedOutcome outcome =
         runFind({"--from", "postgresql://reader:secret@/index?host=" + directory.path("no-server"), "number",
