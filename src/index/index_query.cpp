@@ -15,20 +15,11 @@ namespace sorvanek::index {
 
 namespace {
 
-using search::kPathSeparator;
-
-std::string withSeparator(std::string path) {
-    if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
-    return path;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
+using search::withSeparator;
 
 const IndexRoot* rootCovering(const std::string& directory, const std::vector<IndexRoot>& roots) {
     for (const IndexRoot& root : roots) {
-        if (startsWith(directory, root.path)) return &root;
+        if (directory.starts_with(root.path)) return &root;
     }
     return nullptr;
 }
@@ -123,7 +114,7 @@ private:
         if (IndexStatus failure = workbooksOf(covering->id, workbooks)) return failure;
         if (IndexStatus failure = tellDirectoryFaults(covering->id, root, recursive)) return failure;
         for (const IndexedWorkbook& workbook : *workbooks) {
-            if (recursive ? !startsWith(workbook.path, root) : workbook.directory != root) continue;
+            if (recursive ? !workbook.path.starts_with(root) : workbook.directory != root) continue;
             if (window_.stopRequested() && recursive) break;
             examine(root, workbook);
         }
@@ -164,7 +155,7 @@ private:
         if (IndexStatus failure = store_.directoryFaults(rootId, faults)) return failure;
         for (DirectoryFault& fault : faults) {
             const std::string directory = withSeparator(fault.path);
-            if (recursive ? !startsWith(directory, root) : directory != root) continue;
+            if (recursive ? !directory.starts_with(root) : directory != root) continue;
             window_.reportFault(search::SearchFault{search::SearchFault::Kind::Unreadable, std::move(fault.path),
                                                     std::move(fault.reason)});
         }

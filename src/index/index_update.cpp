@@ -14,6 +14,7 @@ namespace sorvanek::index {
 namespace {
 
 using search::kPathSeparator;
+using search::withSeparator;
 
 // Workbooks written in one transaction: few enough that a stop costs
 // little, many enough that the commits cost little.
@@ -22,18 +23,9 @@ constexpr std::size_t kBatchCells = 200000;
 // Workbooks read ahead of the writer, per worker.
 constexpr std::size_t kAheadPerWorker = 8;
 
-std::string withSeparator(std::string path) {
-    if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
-    return path;
-}
-
 std::string directoryOf(const std::string& path) {
     const std::size_t separator = path.rfind(kPathSeparator);
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // A workbook the index keeps as it is, at its place in the walk and under
@@ -104,7 +96,7 @@ private:
     // The stored root that `visible` lies strictly inside, if any.
     static std::optional<std::string> coveringRoot(const std::string& visible, const std::vector<IndexRoot>& stored) {
         for (const IndexRoot& root : stored) {
-            if (root.path != visible && startsWith(visible, root.path)) return root.path;
+            if (root.path != visible && visible.starts_with(root.path)) return root.path;
         }
         return std::nullopt;
     }
@@ -115,14 +107,14 @@ private:
     static Root* ownerOf(const std::string& path, std::vector<Root>& roots) {
         Root* owner = nullptr;
         for (Root& root : roots) {
-            if (startsWith(path, root.source) && (owner == nullptr || root.source.size() < owner->source.size()))
+            if (path.starts_with(root.source) && (owner == nullptr || root.source.size() < owner->source.size()))
                 owner = &root;
         }
         return owner;
     }
 
     static std::string visibleOf(const Root& root, const std::string& source) {
-        if (!startsWith(source, root.source)) return source;
+        if (!source.starts_with(root.source)) return source;
         return root.visible + source.substr(root.source.size());
     }
 
@@ -194,7 +186,7 @@ private:
     IndexStatus placeRoot(const Root& root, const std::vector<IndexRoot>& stored, const std::vector<KnownWorkbook>& known,
                           const std::vector<char>& seen, const std::vector<Placement>& placements) {
         for (const IndexRoot& inner : stored) {
-            if (startsWith(inner.path, root.visible) && inner.path != root.visible) {
+            if (inner.path.starts_with(root.visible) && inner.path != root.visible) {
                 if (IndexStatus failure = store_.dropRoot(inner.id)) return failure;
             }
         }

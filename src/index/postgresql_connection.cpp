@@ -52,13 +52,4 @@ std::int64_t pgInteger(const PGresult* result, int row, int column) {
     return std::strtoll(PQgetvalue(result, row, column), nullptr, 10);
 }
 
-void appendArrayElement(std::string_view text, std::string& out) {
-    out.push_back('"');
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
 }  // namespace sorvanek::index

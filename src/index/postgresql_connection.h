@@ -50,7 +50,4 @@ private:
 std::string pgBytes(const PGresult* result, int row, int column);
 std::int64_t pgInteger(const PGresult* result, int row, int column);
 
-// A text as an element of a text[] literal, quoted.
-void appendArrayElement(std::string_view text, std::string& out);
-
 }  // namespace sorvanek::index

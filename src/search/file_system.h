@@ -19,6 +19,12 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// `path` as a directory path: ended with the separator.
+inline std::string withSeparator(std::string path) {
+    if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
+    return path;
+}
+
 // Attribute bits of a directory entry, with the values of the FAT and NTFS
 // attribute words, whatever the platform keeps underneath.
 using Attributes = std::uint32_t;

@@ -30,11 +30,6 @@ constexpr std::chrono::milliseconds kWalkTurn{50};
 // as typed.
 bool isBlank(std::string_view text) { return text::isBlankInput(text); }
 
-std::string withSeparator(std::string path) {
-    if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
-    return path;
-}
-
 }  // namespace
 
 SearchEngine::SearchEngine(SearchInputs& inputs, SearchEvents& events, RunControl& control, FileSystem& files,
