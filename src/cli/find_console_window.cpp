@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "find_exit_status.h"
 #include "find_messages.h"
 #include "find_options.h"
 #include "find_spoken_text.h"
@@ -122,6 +123,14 @@ void ConsoleWindow::eraseStatus() {
     if (!statusShown_) return;
     writeToStderr(eraseLine());
     statusShown_ = false;
+}
+
+int exitStatusOf(const ConsoleWindow& window, bool troubled) {
+    if (window.refused()) return kTrouble;
+    if (window.outputFailed()) return kTrouble;
+    if (interruptSignalled.load() != 0) return kInterrupted;
+    if (troubled || window.unreadable()) return kTrouble;
+    return window.matches() > 0 ? kFound : kNothingFound;
 }
 
 }  // namespace sorvanek::app

@@ -105,4 +105,8 @@ private:
     std::timed_mutex output_;  // held while the window writes
 };
 
+// The exit status of a run that `window` watched, the live search's or the
+// index's answer; `troubled` when a DIR could not be taken.
+int exitStatusOf(const ConsoleWindow& window, bool troubled);
+
 }  // namespace sorvanek::app

@@ -6,7 +6,9 @@ namespace sorvanek::app {
 
 // Whether the options ask for one of the index's forms: --index, --from or
 // --index-faults.
-bool asksForIndex(const FindOptions& options);
+inline bool asksForIndex(const FindOptions& options) {
+    return !options.index.empty() || !options.from.empty() || !options.indexFaults.empty();
+}
 
 // That form (find_index_posix.cpp; the Windows build has no index and says
 // so). Returns the exit status.

@@ -103,11 +103,7 @@ int runFrom(const FindOptions& options) {
     if (index::IndexStatus failure = index::answerFromIndex(*store, *files, window)) {
         return indexFailure(options.from, *failure);
     }
-    if (window.refused()) return kTrouble;
-    if (window.outputFailed()) return kTrouble;
-    if (interruptSignalled.load() != 0) return kInterrupted;
-    if (!uncovered.empty() || window.unreadable()) return kTrouble;
-    return window.matches() > 0 ? kFound : kNothingFound;
+    return exitStatusOf(window, !uncovered.empty());
 }
 
 int runFaults(const FindOptions& options) {
@@ -146,10 +142,6 @@ int runFaults(const FindOptions& options) {
 }
 
 }  // namespace
-
-bool asksForIndex(const FindOptions& options) {
-    return !options.index.empty() || !options.from.empty() || !options.indexFaults.empty();
-}
 
 int runIndexCommand(const FindOptions& options) {
     if (!options.index.empty()) return runUpdate(options);

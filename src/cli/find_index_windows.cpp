@@ -5,10 +5,6 @@
 
 namespace sorvanek::app {
 
-bool asksForIndex(const FindOptions& options) {
-    return !options.index.empty() || !options.from.empty() || !options.indexFaults.empty();
-}
-
 // Debian has neither SQLite nor libpq for mingw: this build keeps no index.
 int runIndexCommand(const FindOptions&) {
     say("this build keeps no index: --index, --from and --index-faults are in the Linux build");

@@ -124,10 +124,9 @@ std::string htmlDocument(std::string_view sheetNames, std::string_view body) {
 
 }  // namespace
 
-RecollDocument makeRecollDocument(const std::string& path) {
+RecollDocument makeRecollDocument(search::FileSystem& files, const std::string& path) {
     try {
-        // Through the search's own file system, which opens a path of any length.
-        const xls::Result<std::unique_ptr<search::FileContents>> file = search::makePlatformFileSystem()->loadFile(path);
+        const xls::Result<std::unique_ptr<search::FileContents>> file = files.loadFile(path);
         if (!file) return {{}, file.error()};
         std::string body;
         DocumentWriter writer(body);

@@ -5,6 +5,10 @@
 
 #include "sorvanek/xls/error.h"
 
+namespace sorvanek::search {
+class FileSystem;
+}
+
 namespace sorvanek::app {
 
 struct RecollDocument {
@@ -26,6 +30,8 @@ struct RecollDocument {
 // A file that cannot be examined gives no page: recoll is told so, keeps it
 // as an error that `recollindex -k` tries again, and indexes no name in its
 // place (a name is not a cell).
-RecollDocument makeRecollDocument(const std::string& path);
+// `files` loads it: the search's own file system, which opens a path of any
+// length.
+RecollDocument makeRecollDocument(search::FileSystem& files, const std::string& path);
 
 }  // namespace sorvanek::app

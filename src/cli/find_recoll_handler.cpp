@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "find_messages.h"
 #include "find_recoll_document.h"
+#include "search/file_system.h"
 #include "text/ascii.h"
 
 namespace sorvanek::app {
@@ -69,6 +71,8 @@ void writeField(std::FILE* out, std::string_view name, std::string_view value) {
 }  // namespace
 
 int runRecollHandler(std::FILE* in, std::FILE* out) {
+    // One for the handler's life: recoll hands it one workbook after another.
+    const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     for (;;) {
         if (endsHere(in)) return std::ferror(in) ? 1 : 0;
         const std::optional<Message> message = readMessage(in);
@@ -79,7 +83,7 @@ int runRecollHandler(std::FILE* in, std::FILE* out) {
             // A workbook is one document: there is never a next one.
             writeField(out, "Eofnow", "");
         } else {
-            const RecollDocument document = makeRecollDocument(filename->second);
+            const RecollDocument document = makeRecollDocument(*files, filename->second);
             // Our stderr is recollindex's, where its log goes unless told
             // otherwise: the reason stands beside recoll's own line.
             if (document.html.empty()) {

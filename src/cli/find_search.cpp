@@ -35,11 +35,7 @@ int runSearchCommand(const FindOptions& options) {
         engine.find();
     }
 
-    if (window.refused()) return kTrouble;
-    if (window.outputFailed()) return kTrouble;
-    if (interruptSignalled.load() != 0) return kInterrupted;
-    if (unreadable || window.unreadable()) return kTrouble;
-    return window.matches() > 0 ? kFound : kNothingFound;
+    return exitStatusOf(window, unreadable);
 }
 
 }  // namespace sorvanek::app

@@ -30,6 +30,11 @@ constexpr std::chrono::milliseconds kWalkTurn{50};
 // as typed.
 bool isBlank(std::string_view text) { return text::isBlankInput(text); }
 
+// A bound of 0 asks for the pool's own.
+std::size_t boundOrDefault(std::size_t bytesInFlight) {
+    return bytesInFlight > 0 ? bytesInFlight : ExaminationPool::kBytesInFlight;
+}
+
 }  // namespace
 
 SearchEngine::SearchEngine(SearchInputs& inputs, SearchEvents& events, RunControl& control, FileSystem& files,
@@ -38,12 +43,9 @@ SearchEngine::SearchEngine(SearchInputs& inputs, SearchEvents& events, RunContro
       events_(events),
       control_(control),
       files_(files),
-      batchBytes_(matchBatchBytes(bytesInFlight > 0 ? bytesInFlight : ExaminationPool::kBytesInFlight)) {
+      batchBytes_(matchBatchBytes(boundOrDefault(bytesInFlight))) {
     tuneAllocator();
-    if (jobs > 1) {
-        pool_ = std::make_unique<ExaminationPool>(files, jobs,
-                                                  bytesInFlight > 0 ? bytesInFlight : ExaminationPool::kBytesInFlight);
-    }
+    if (jobs > 1) pool_ = std::make_unique<ExaminationPool>(files, jobs, boundOrDefault(bytesInFlight));
 }
 
 SearchEngine::~SearchEngine() = default;

@@ -32,13 +32,13 @@ Examination examineWorkbook(const std::string& path, const xls::Result<std::uniq
     }
     ProbeReport report = probeWorkbook(contents.value()->bytes(), keyword, turns, matcher, everyMatch,
                                        fileNameOf(path), outlet, batchBytes);
+    const bool found = report.found();
     examination.matches = std::move(report.matches);
-    examination.handedOn = report.handedOn;
     examination.cutShort = report.cutShort;
     if (report.cutShort) return examination;
     if (report.error) {
         examination.fault = SearchFault{SearchFault::Kind::Workbook, path, report.error->message()};
-    } else if (report.faults > 0 && (!examination.found() || everyMatch)) {
+    } else if (report.faults > 0 && (!found || everyMatch)) {
         // Part of what was not read may have held the keyword (or another
         // match): say that the workbook was searched in part.
         std::string reason = report.firstFault->message();

@@ -20,10 +20,8 @@ namespace sorvanek::search {
 // (nothing: no match), and what kept it from being searched in full.
 struct Examination {
     std::vector<CellMatch> matches;  // after those handed on to the outlet
-    std::size_t handedOn = 0;
-    bool cutShort = false;  // the outlet stopped the probe: nothing here counts
+    bool cutShort = false;           // the outlet stopped the probe: nothing here counts
     std::optional<SearchFault> fault;
-    bool found() const { return handedOn > 0 || !matches.empty(); }
 };
 
 // Probes the loaded candidate at `path` (the load's outcome as it came) for

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "find_options.h"
 #include "find_recoll_document.h"
 #include "run_program.h"
+#include "search/file_system.h"
 #include "sorvanek/xls/workbook_file.h"
 #include "sorvanek/xls/workbook_reader.h"
 
@@ -215,10 +217,11 @@ TEST(CellsCommand, AWorkbookPastThePathLengthLimitIsReadWhole) {
     const ProgramRun run = cells({path});
     EXPECT_EQ(run.exitStatus, 0) << run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 200));
     EXPECT_EQ(run.out, cells({fixture("xlwt-basic.xls")}).out);
-    const sorvanek::app::RecollDocument recoll = sorvanek::app::makeRecollDocument(path);
+    const std::unique_ptr<sorvanek::search::FileSystem> files = sorvanek::search::makePlatformFileSystem();
+    const sorvanek::app::RecollDocument recoll = sorvanek::app::makeRecollDocument(*files, path);
     EXPECT_FALSE(recoll.error) << recoll.error->message();
     const std::string& document = recoll.html;
-    EXPECT_EQ(document, sorvanek::app::makeRecollDocument(fixture("xlwt-basic.xls")).html);
+    EXPECT_EQ(document, sorvanek::app::makeRecollDocument(*files, fixture("xlwt-basic.xls")).html);
     EXPECT_NE(document.find("\n Hello\n"), std::string::npos) << "indexed without words";
 
     ::unlinkat(levels.back(), "book.xls", 0);
