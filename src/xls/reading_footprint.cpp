@@ -6,13 +6,6 @@
 #include "xls/zip/zip_archive.h"
 
 namespace sorvanek::xls {
-namespace {
-
-// Deflate makes at most 1032 bytes of each compressed one.
-constexpr std::uint64_t kMostDeflateRatio = 1032;
-
-}  // namespace
-
 std::uint64_t readingFootprint(std::span<const std::uint8_t> file) {
     if (detectFileFormat(file.first(std::min(file.size(), kFormatHeadSize))) != FileFormat::Zip) return file.size();
     auto archive = zip::ZipArchive::open(file);
@@ -22,7 +15,7 @@ std::uint64_t readingFootprint(std::span<const std::uint8_t> file) {
     // stated sizes are plausible, within the archive's allowance.
     std::uint64_t largest = 0, second = 0;
     for (const zip::ZipEntry& entry : archive.value().entries()) {
-        const std::uint64_t size = std::min(entry.size, entry.compressedSize * kMostDeflateRatio);
+        const std::uint64_t size = std::min(entry.size, entry.compressedSize * zip::kMostDeflateRatio);
         if (size > largest) {
             second = largest;
             largest = size;

@@ -4,14 +4,15 @@
 #include <limits>
 
 #include "xls/html/html_tokenizer.h"
+#include "xls/sheet_passes.h"
 
 namespace sorvanek::xls::html {
 namespace {
 
 using Token = HtmlTokenizer::Token;
 
-constexpr std::uint32_t kMaxColumns = 16384;
-constexpr std::uint32_t kMaxRows = 1u << 20;
+constexpr std::uint32_t kMaxColumns = kGridColumns;
+constexpr std::uint32_t kMaxRows = kGridRows;
 constexpr std::uint32_t kMaxColspan = 1000;  // what browsers allow
 constexpr std::uint32_t kMaxRowspan = 65534;
 // Tables nested deeper than this are read as the text of their cell, which

@@ -20,7 +20,7 @@ namespace {
 using xml::XmlReader;
 using Node = XmlReader::Node;
 
-constexpr std::uint32_t kMaxRow = 1u << 20;  // the format's grid: 1,048,576 rows
+constexpr std::uint32_t kMaxRow = kGridRows;
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

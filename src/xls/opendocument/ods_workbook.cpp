@@ -17,8 +17,8 @@ using xml::XmlReader;
 using Node = XmlReader::Node;
 
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-constexpr std::uint64_t kMaxRow = 1u << 20;
-constexpr std::uint64_t kMaxCol = 1u << 14;
+constexpr std::uint64_t kMaxRow = kGridRows;
+constexpr std::uint64_t kMaxCol = kGridColumns;
 // Copies of repeated cells handed on, as bytes of text (and a little for
 // each copy), for the whole workbook: a short file may repeat one long
 // text over the grid, in table after table, and the time spent must stay

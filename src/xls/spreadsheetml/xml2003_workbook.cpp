@@ -16,7 +16,7 @@ using xml::XmlReader;
 using Node = XmlReader::Node;
 
 constexpr std::string_view kNamespace = "urn:schemas-microsoft-com:office:spreadsheet";
-constexpr std::uint32_t kMaxCol = 1u << 14;
+constexpr std::uint32_t kMaxCol = kGridColumns;
 // Far enough past the grid that counting on from it cannot overflow.
 constexpr std::uint32_t kPastGrid = 1u << 30;
 

@@ -10,7 +10,7 @@
 namespace sorvanek::xls::xlsb {
 namespace {
 
-constexpr std::uint32_t kMaxCol = 1u << 14;  // the format's grid: 16,384 columns
+constexpr std::uint32_t kMaxCol = kGridColumns;
 
 bool isShortCell(std::uint16_t type) { return type >= record::kShortBlank && type <= record::kShortSharedString; }
 

@@ -25,9 +25,6 @@ constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
-// Deflate writes at most 258 bytes for each two bits of input, so no entry
-// inflates to more than this many times its compressed size (plus a block).
-constexpr std::uint64_t kMostDeflateRatio = 1032;
 constexpr std::uint64_t kDeflateSlack = std::uint64_t{1} << 16;
 
 Error damaged(std::string context) { return makeError(ErrorKind::Damaged, std::move(context)); }

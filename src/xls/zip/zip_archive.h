@@ -71,4 +71,8 @@ private:
 // The most entries an archive may list; a workbook has a few dozen parts.
 inline constexpr std::size_t kMaxZipEntries = 100000;
 
+// Deflate writes at most 258 bytes for each two bits of input, so no entry
+// inflates to more than this many times its compressed size (plus a block).
+inline constexpr std::uint64_t kMostDeflateRatio = 1032;
+
 }  // namespace sorvanek::xls::zip
