@@ -144,20 +144,28 @@ TEST_P(Update, KilledOnItsWayLeavesAnIndexThatAnswersAndIsCompletedNext) {
     makeManyWorkbooks(tree, 3000);
     const pid_t run = start({"--index", index.location(), "-j", "2", tree.path("many")});
     ASSERT_GT(run, 0);
-    // Killed once it has begun to write (or has ended: the test then proves
-    // less, but still holds): its walk is in the index, and for SQLite its
-    // journal has grown.
+    // Killed once it has begun to write (or found ended: the test then
+    // proves less, but still holds): its walk is in the index, and for
+    // SQLite its journal has grown. However slow the machine, the run is
+    // waited for, not a clock.
     const std::string journal = index.location() + "-wal";
-    for (int i = 0; i < 2000; std::this_thread::sleep_for(std::chrono::milliseconds(1)), ++i) {
+    int status = 0;
+    bool ended = false;
+    for (;; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        if (::waitpid(run, &status, WNOHANG) == run) {
+            ended = true;
+            break;
+        }
         struct stat info {};
         const bool grown = GetParam() != "sqlite" || (::stat(journal.c_str(), &info) == 0 && info.st_size > 100000);
         if (!grown) continue;
         const int answered = runFind({"--from", index.location(), "-r", "number", tree.path("many")}).status;
         if (answered == 0 || answered == 1) break;
     }
-    ::kill(run, SIGKILL);
-    int status = 0;
-    ::waitpid(run, &status, 0);
+    if (!ended) {
+        ::kill(run, SIGKILL);
+        ::waitpid(run, &status, 0);
+    }
 
     const WatchedOutcome partial = runFind({"--from", index.location(), "-r", "number", tree.path("many")});
     EXPECT_TRUE(partial.status == 0 || partial.status == 1) << partial.err;
