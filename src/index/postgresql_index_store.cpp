@@ -38,6 +38,10 @@ CREATE INDEX cells_by_text ON cells(text);
 CREATE TABLE directory_faults(root bigint NOT NULL, path bytea NOT NULL, reason text NOT NULL);
 )sql";
 
+// The few workbooks not read whole, which a query names whether they match
+// or not.
+constexpr std::string_view kFaultedIndex = "CREATE INDEX workbooks_faulted ON workbooks(root, walk) WHERE outcome <> 0";
+
 // The folded form as the server can hold it: text without NUL and in valid
 // UTF-8. What is dropped is dropped from keyword and text alike, so a text
 // that holds the keyword still holds it after; the search's own comparison
@@ -353,12 +357,23 @@ public:
         if (pgInteger(tables.get(), 0, 0) != 0) return IndexError{IndexError::Kind::NotIndex, "a database of another kind"};
         if (IndexStatus failure = command("BEGIN", "creating the index")) return failure;
         std::string schema(kSchema);
+        schema += std::string(kFaultedIndex) + ";";
         schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kIndexFormat) + ");";
         if (IndexStatus failure = command(schema.c_str(), "creating the index")) {
             rollback();
             return failure;
         }
         return commit();
+    }
+
+    // An index made before queries looked up the faulted workbooks on their
+    // own gets their index from its next update run; a query answers
+    // without it. Looked for first, as making it waits for every writer.
+    IndexStatus addFaultedIndex() {
+        PgResult missing(PQexec(connection_, "SELECT to_regclass('workbooks_faulted') IS NULL"));
+        if (PQresultStatus(missing.get()) != PGRES_TUPLES_OK) return failed(missing.get(), "reading the database");
+        if (PQgetvalue(missing.get(), 0, 0)[0] != 't') return std::nullopt;
+        return command(std::string(kFaultedIndex).c_str(), "indexing the faulted workbooks");
     }
 
 private:
@@ -504,6 +519,8 @@ IndexStatus openPostgresqlIndex(const std::string& uri, bool create, std::unique
     IndexStatus status = store->check();
     if (status && create && status->kind == IndexError::Kind::NotIndex && status->context == "absent") {
         status = store->create();
+    } else if (!status && create) {
+        status = store->addFaultedIndex();
     } else if (status && status->context == "absent") {
         status = IndexError{IndexError::Kind::NotIndex, "a database without an index"};
     }

@@ -43,6 +43,11 @@ CREATE TABLE postings(text INTEGER NOT NULL, workbook INTEGER NOT NULL, PRIMARY 
 CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason TEXT NOT NULL);
 )sql";
 
+// The few workbooks not read whole, which a query names whether they match
+// or not.
+constexpr std::string_view kFaultedIndex =
+    "CREATE INDEX IF NOT EXISTS workbooks_faulted ON workbooks(root, walk) WHERE outcome <> 0";
+
 // FNV-1a: where a text is looked for again, not for safety; texts of one
 // digest are told apart by their bytes.
 std::int64_t digestOf(std::string_view text) {
@@ -389,6 +394,7 @@ public:
         if (IndexStatus failure = execute("PRAGMA journal_mode=WAL", "setting the journal")) return failure;
         if (IndexStatus failure = execute("BEGIN", "creating the index")) return failure;
         std::string schema(kSchema);
+        schema += std::string(kFaultedIndex) + ";";
         schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kIndexFormat) + ");";
         if (IndexStatus failure = execute(schema, "creating the index")) {
             rollback();
@@ -603,6 +609,9 @@ IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_pt
     }
     if (exists && create) {
         if (IndexStatus failure = store->execute("PRAGMA journal_mode=WAL", "setting the journal")) return failure;
+        // An index made before queries looked up the faulted workbooks on
+        // their own gets their index here; a query answers without it.
+        if (IndexStatus failure = store->execute(kFaultedIndex, "indexing the faulted workbooks")) return failure;
     }
     if (IndexStatus failure = store->execute("PRAGMA synchronous=NORMAL", "setting the journal")) return failure;
     // The b-trees that an update run writes all over stay in memory.

@@ -107,6 +107,40 @@ TEST_P(Update, AnswersAsTheLiveSearchAfterEveryChange) {
     }
 }
 
+bool hasIndexNamed(const std::string& index, const std::string& name) {
+    sqlite3* db = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(index.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return found;
+}
+
+// An index made before the faulted workbooks had an index of their own
+// answers as it did, and its next update run adds that index.
+TEST(OlderIndex, AnswersWithoutTheFaultedWorkbooksIndexAndGetsItNext) {
+    const TempDirectory tree;
+    TestIndex index("sqlite");
+    ASSERT_TRUE(tree.makeDirectory("a"));
+    ASSERT_TRUE(tree.write("a/top.xls", fixtureBytes("lo-biff8.xls")));
+    ASSERT_TRUE(tree.write("a/broken.xls", fixtureBytes("truncated.xls")));
+    ASSERT_EQ(runFind({"--index", index.location(), "-s", tree.path("a")}).status, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.location().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP INDEX workbooks_faulted", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    expectAnswersAsLive(index, tree.path("a"), "without the index");
+    ASSERT_EQ(runFind({"--index", index.location(), "-s", tree.path("a")}).status, 0);
+    EXPECT_TRUE(hasIndexNamed(index.location(), "workbooks_faulted"));
+    expectAnswersAsLive(index, tree.path("a"), "with the index");
+}
+
 // Starts sorvanek-find with `arguments`, its output thrown away.
 pid_t start(const Lines& arguments) {
     std::vector<std::string> all = {SORVANEK_FIND};
