@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "index/text_digest.h"
+
 namespace sorvanek::index {
 
 // What tells whether a file has changed since it was indexed: which file it
@@ -24,19 +26,36 @@ enum class Outcome : std::uint8_t {
 };
 
 // One non-empty cell as the probe sees it: its worksheet, its place (0-based)
-// and its text as the comparison takes it, with the text's folded form when
-// it is written (a query gives none). UTF-8.
+// and its text as the comparison takes it. UTF-8.
 struct CellRecord {
     std::string sheet;
     std::uint32_t row = 0;
     std::uint32_t col = 0;
     std::string text;
+};
+
+// A text that cells of a workbook hold, once however many hold it: as the
+// comparison takes it, folded, and its digest. Made where the workbook is
+// read, so that the one thread that writes the index only looks it up.
+struct ReadText {
+    std::string text;
     std::string folded;
+    TextDigest digest;
+};
+
+// A non-empty cell of a workbook as read: its sheet and its text as places
+// in the workbook's `sheets` and `texts`.
+struct ReadCell {
+    std::uint32_t sheet = 0;
+    std::uint32_t row = 0;
+    std::uint32_t col = 0;
+    std::uint32_t text = 0;
 };
 
 // A workbook as indexed: its path (as clients see it), the directory part
 // of that path (ending in the separator), its stamp, its outcome with the
-// reason the live search gives for it, and its cells in scan order.
+// reason the live search gives for it, and its cells in scan order with the
+// sheet names and texts they hold.
 // `partial`: read in part, so that the search names its fault only where it
 // did not match (or every match was asked for).
 struct WorkbookRecord {
@@ -46,7 +65,9 @@ struct WorkbookRecord {
     Outcome outcome = Outcome::Whole;
     std::string reason;
     bool partial = false;
-    std::vector<CellRecord> cells;
+    std::vector<std::string> sheets;
+    std::vector<ReadText> texts;
+    std::vector<ReadCell> cells;
 };
 
 // A workbook an update run reads: where it is read from, and what the

@@ -1,11 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "index/index_error.h"
 
 namespace sorvanek::index {
 
 // The version of the tables an index holds, kept in the index itself: an
-// index of another version is refused rather than read wrongly.
-inline constexpr std::int64_t kIndexFormat = 2;
+// index of another version is refused rather than read wrongly. Each store
+// counts its own.
+inline constexpr std::int64_t kSqliteIndexFormat = 3;
+inline constexpr std::int64_t kPostgresqlIndexFormat = 2;
+
+// An index of another version: made by another sorvanek-find, so made
+// again rather than read or written.
+inline IndexError formatRefused(std::int64_t found, std::int64_t wanted) {
+    return IndexError{IndexError::Kind::NotIndex,
+                      "its tables are of format " + std::to_string(found) + ", this sorvanek-find's of " +
+                          std::to_string(wanted) + ": make the index again (remove it, then --index)"};
+}
 
 }  // namespace sorvanek::index

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,13 @@ public:
                                       const std::string& directory) = 0;
     // Stores a workbook read anew, replacing what was kept at its path.
     virtual IndexStatus putWorkbook(std::int64_t root, std::int64_t order, const WorkbookRecord& record) = 0;
+    // Many workbooks, `adding`, are about to be put and none replaced: the
+    // store may drop what it builds faster once at the end than workbook
+    // by workbook. `completeIndexes` builds it again; every run calls it
+    // before it removes or replaces anything and at its end, so that a run
+    // killed in between costs the next one only the building.
+    virtual IndexStatus deferIndexes(std::size_t adding) = 0;
+    virtual IndexStatus completeIndexes() = 0;
     virtual IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) = 0;
     // Forgets the texts that no cell holds any more.
     virtual IndexStatus dropUnusedTexts() = 0;

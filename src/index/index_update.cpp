@@ -22,6 +22,8 @@ constexpr std::size_t kBatchWorkbooks = 64;
 constexpr std::size_t kBatchCells = 200000;
 // Workbooks read ahead of the writer, per worker.
 constexpr std::size_t kAheadPerWorker = 8;
+// New workbooks enough for the store to build its indexes once at the end.
+constexpr std::size_t kLoadWorkbooks = 256;
 
 std::string directoryOf(const std::string& path) {
     const std::size_t separator = path.rfind(kPathSeparator);
@@ -128,6 +130,7 @@ private:
 
         std::vector<Placement> placements;
         std::vector<ReadingJob> jobs;
+        std::size_t replacing = 0;
         std::vector<char> seen(known.size(), 0);
         std::vector<std::optional<FileStamp>> stamps;
         stamps.reserve(root.workbooks.size());
@@ -148,6 +151,7 @@ private:
                 placements.push_back(Placement{was.id, static_cast<std::int64_t>(order), visible});
                 if (stamp && *stamp == was.stamp && was.outcome == Outcome::Whole && fileReadable(source)) continue;
                 ++replaced_;
+                ++replacing;
             } else if (stamp) {
                 // A workbook that left a name the walk no longer meets, for
                 // this one: moved with its directory, or renamed.
@@ -173,6 +177,7 @@ private:
         // One transaction puts the walk in place: the root, the order and
         // names of what stays, and nothing of what is gone. The workbooks
         // to read keep what the index held of them until they are read.
+        if (IndexStatus failure = store_.completeIndexes()) return failure;
         if (IndexStatus failure = store_.begin()) return failure;
         IndexStatus status = placeRoot(root, stored, known, seen, placements);
         if (!status) status = store_.commit();
@@ -180,7 +185,15 @@ private:
             store_.rollback();
             return status;
         }
-        return readAll(std::move(jobs));
+        const bool load = replacing == 0 && jobs.size() >= kLoadWorkbooks;
+        if (load) {
+            if (IndexStatus failure = store_.deferIndexes(jobs.size())) return failure;
+        }
+        if (IndexStatus failure = readAll(std::move(jobs))) return failure;
+        if (load) {
+            if (IndexStatus failure = store_.completeIndexes()) return failure;
+        }
+        return dropUnusedTextsIfMany();
     }
 
     IndexStatus placeRoot(const Root& root, const std::vector<IndexRoot>& stored, const std::vector<KnownWorkbook>& known,
@@ -256,7 +269,7 @@ private:
             }
         }
         orders_.clear();
-        return dropUnusedTextsIfMany();
+        return std::nullopt;
     }
 
     // Texts that no cell holds any more are swept once many workbooks have

@@ -224,12 +224,19 @@ public:
         if (IndexStatus failure = internTexts(record, sheets, texts)) return failure;
         std::string rows;
         for (std::size_t place = 0; place < record.cells.size(); ++place) {
-            const CellRecord& cell = record.cells[place];
-            rows += std::to_string(id) + '\t' + std::to_string(place) + '\t' + std::to_string(sheets[place]) + '\t' +
-                    std::to_string(cell.row) + '\t' + std::to_string(cell.col) + '\t' + std::to_string(texts[place]) + '\n';
+            const ReadCell& cell = record.cells[place];
+            if (cell.sheet >= sheets.size() || cell.text >= texts.size()) {
+                return IndexError{IndexError::Kind::Failed, "a cell of " + record.path + " holds no text it was read with"};
+            }
+            rows += std::to_string(id) + '\t' + std::to_string(place) + '\t' + std::to_string(sheets[cell.sheet]) + '\t' +
+                    std::to_string(cell.row) + '\t' + std::to_string(cell.col) + '\t' + std::to_string(texts[cell.text]) +
+                    '\n';
         }
         return copy("COPY cells FROM STDIN", rows, "adding cells");
     }
+
+    IndexStatus deferIndexes(std::size_t) override { return std::nullopt; }
+    IndexStatus completeIndexes() override { return std::nullopt; }
 
     IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) override {
         PgParameters p;
@@ -342,10 +349,8 @@ public:
         if (PQresultStatus(format.get()) != PGRES_TUPLES_OK || PQntuples(format.get()) != 1) {
             return IndexError{IndexError::Kind::NotIndex, "a damaged index"};
         }
-        if (pgInteger(format.get(), 0, 0) != kIndexFormat) {
-            return IndexError{IndexError::Kind::NotIndex, std::string("format ") + PQgetvalue(format.get(), 0, 0) +
-                                                              ", not " + std::to_string(kIndexFormat)};
-        }
+        const std::int64_t found = pgInteger(format.get(), 0, 0);
+        if (found != kPostgresqlIndexFormat) return formatRefused(found, kPostgresqlIndexFormat);
         return std::nullopt;
     }
 
@@ -358,7 +363,7 @@ public:
         if (IndexStatus failure = command("BEGIN", "creating the index")) return failure;
         std::string schema(kSchema);
         schema += std::string(kFaultedIndex) + ";";
-        schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kIndexFormat) + ");";
+        schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kPostgresqlIndexFormat) + ");";
         if (IndexStatus failure = command(schema.c_str(), "creating the index")) {
             rollback();
             return failure;
@@ -424,10 +429,8 @@ private:
             pendingAt.emplace(text, pending.size());
             pending.emplace_back(&text, storable(folded));
         };
-        for (const CellRecord& cell : record.cells) {
-            want(cell.sheet, cell.sheet);
-            want(cell.text, cell.folded);
-        }
+        for (const std::string& sheet : record.sheets) want(sheet, sheet);
+        for (const ReadText& text : record.texts) want(text.text, text.folded);
         if (!pending.empty()) {
             if (IndexStatus failure = command("CREATE TEMP TABLE IF NOT EXISTS pending(n integer, text bytea, folded text) "
                                               "ON COMMIT DELETE ROWS",
@@ -470,14 +473,17 @@ private:
         }
         sheets.clear();
         texts.clear();
-        for (const CellRecord& cell : record.cells) {
-            const auto sheet = textIds_.find(cell.sheet);
-            const auto text = textIds_.find(cell.text);
-            if (sheet == textIds_.end() || text == textIds_.end()) {
-                return IndexError{IndexError::Kind::Failed, "a text the server did not keep"};
-            }
-            sheets.push_back(sheet->second);
-            texts.push_back(text->second);
+        const auto idOf = [&](const std::string& text, std::vector<std::int64_t>& ids) {
+            const auto found = textIds_.find(text);
+            if (found == textIds_.end()) return false;
+            ids.push_back(found->second);
+            return true;
+        };
+        for (const std::string& sheet : record.sheets) {
+            if (!idOf(sheet, sheets)) return IndexError{IndexError::Kind::Failed, "a text the server did not keep"};
+        }
+        for (const ReadText& text : record.texts) {
+            if (!idOf(text.text, texts)) return IndexError{IndexError::Kind::Failed, "a text the server did not keep"};
         }
         if (textIds_.size() >= kRememberedTexts) textIds_.clear();
         return std::nullopt;

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <functional>
@@ -20,11 +23,14 @@ namespace sorvanek::index {
 
 namespace {
 
-// The tables. A text that repeats is stored once (`texts`, found again by a
-// digest of it), with its folded form where that differs; the trigram index
-// over the folded forms finds the texts that may hold a keyword of three
-// characters or more. A workbook's cells are one packed value
-// (packed_cells.h), and `postings` says which workbooks hold a text.
+// The tables. A text that repeats is stored once (`texts`, found again by
+// its digest, which the writer holds in memory), with its folded form where
+// that differs; the trigram index over the folded forms finds the texts that
+// may hold a keyword of three characters or more, and keeps neither them nor
+// their lengths. A workbook's cells are one packed value (packed_cells.h),
+// and `postings` says which workbooks hold a text: a table in the order it
+// was written, and beside it the index that a query reads it by, which a
+// load of many new workbooks builds once at its end (kPostingsIndex).
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE sorvanek_index(format INTEGER NOT NULL);
 CREATE TABLE roots(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);
@@ -35,11 +41,11 @@ CREATE TABLE workbooks(
   outcome INTEGER NOT NULL, reason TEXT NOT NULL, partial INTEGER NOT NULL);
 CREATE INDEX workbooks_by_root ON workbooks(root, walk);
 CREATE TABLE sheets(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
-CREATE TABLE texts(id INTEGER PRIMARY KEY, digest INTEGER NOT NULL, text TEXT NOT NULL, folded TEXT);
-CREATE INDEX texts_by_digest ON texts(digest);
-CREATE VIRTUAL TABLE text_trigrams USING fts5(folded, content='', tokenize='trigram case_sensitive 1', detail=none);
+CREATE TABLE texts(id INTEGER PRIMARY KEY, text TEXT NOT NULL, folded TEXT);
+CREATE VIRTUAL TABLE text_trigrams USING fts5(folded, content='', tokenize='trigram case_sensitive 1', detail=none,
+  columnsize=0);
 CREATE TABLE cells(workbook INTEGER PRIMARY KEY, packed BLOB NOT NULL);
-CREATE TABLE postings(text INTEGER NOT NULL, workbook INTEGER NOT NULL, PRIMARY KEY(text, workbook)) WITHOUT ROWID;
+CREATE TABLE postings(text INTEGER NOT NULL, workbook INTEGER NOT NULL);
 CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason TEXT NOT NULL);
 )sql";
 
@@ -47,17 +53,7 @@ CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason 
 // or not.
 constexpr std::string_view kFaultedIndex =
     "CREATE INDEX IF NOT EXISTS workbooks_faulted ON workbooks(root, walk) WHERE outcome <> 0";
-
-// FNV-1a: where a text is looked for again, not for safety; texts of one
-// digest are told apart by their bytes.
-std::int64_t digestOf(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3u;
-    }
-    return static_cast<std::int64_t>(hash);
-}
+constexpr std::string_view kPostingsIndex = "CREATE INDEX IF NOT EXISTS postings_by_text ON postings(text, workbook)";
 
 // Every trigram of `folded` (at least three characters), each a quoted
 // token, all of them required: the index keeps no positions, so this finds
@@ -102,12 +98,35 @@ public:
     // The statements are finalized after this, which sqlite3_close_v2 awaits.
     ~SqliteIndexStore() override { sqlite3_close_v2(db_); }
 
-    IndexStatus begin() override { return execute("BEGIN IMMEDIATE", "begin"); }
-    IndexStatus commit() override { return execute("COMMIT", "commit"); }
+    IndexStatus begin() override {
+        if (IndexStatus failure = execute("BEGIN IMMEDIATE", "begin")) return failure;
+        // Another run that wrote meanwhile may have added or swept texts:
+        // what this one holds in memory is then read again.
+        SqliteStatement& version = statement(Query::DataVersion, "PRAGMA data_version");
+        const int code = version.step();
+        const std::int64_t now = code == SQLITE_ROW ? version.integer(0) : -1;
+        if (IndexStatus failure = done(version, code, "begin")) {
+            rollback();
+            return failure;
+        }
+        if (now != dataVersion_) forgetTexts();
+        dataVersion_ = now;
+        return std::nullopt;
+    }
+    IndexStatus commit() override {
+        IndexStatus status = execute("COMMIT", "commit");
+        if (!status) {
+            addedTexts_.clear();
+            addedSheets_.clear();
+        }
+        return status;
+    }
     void rollback() override {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        textIds_.clear();
-        sheetIds_.clear();
+        for (const TextDigest& digest : addedTexts_) textIds_.erase(digest);
+        for (const std::string& name : addedSheets_) sheetIds_.erase(name);
+        addedTexts_.clear();
+        addedSheets_.clear();
         sheetNames_.clear();
     }
 
@@ -218,23 +237,38 @@ public:
         if (IndexStatus failure = done(add, added, "adding a workbook")) return failure;
         const std::int64_t id = sqlite3_last_insert_rowid(db_);
 
-        packer_.clear();
-        distinct_.clear();
-        for (const CellRecord& c : record.cells) {
-            PackedCell cell{0, c.row, c.col, 0};
-            if (IndexStatus failure = sheetId(c.sheet, cell.sheet)) return failure;
-            if (IndexStatus failure = textId(c.text, c.folded, cell.text)) return failure;
-            packer_.add(cell);
-            distinct_.insert(cell.text);
-        }
         if (record.cells.empty()) return std::nullopt;
+        if (IndexStatus failure = loadTexts()) return failure;
+        sheetsOf_.clear();
+        for (const std::string& name : record.sheets) {
+            std::int64_t sheet = 0;
+            if (IndexStatus failure = sheetId(name, sheet)) return failure;
+            sheetsOf_.push_back(sheet);
+        }
+        textsOf_.clear();
+        for (const ReadText& text : record.texts) {
+            std::int64_t stored = 0;
+            if (IndexStatus failure = textId(text, stored)) return failure;
+            textsOf_.push_back(stored);
+        }
+        packer_.clear();
+        for (const ReadCell& c : record.cells) {
+            if (c.sheet >= sheetsOf_.size() || c.text >= textsOf_.size()) {
+                return IndexError{IndexError::Kind::Failed, "a cell of " + record.path + " holds no text it was read with"};
+            }
+            packer_.add(PackedCell{sheetsOf_[c.sheet], c.row, c.col, textsOf_[c.text]});
+        }
         SqliteStatement& cells = statement(Query::AddCells, "INSERT INTO cells VALUES(?, ?)");
         cells.bind(1, id);
         cells.bindBlob(2, packer_.bytes());
         const int code = cells.step();
         if (IndexStatus failure = done(cells, code, "adding cells")) return failure;
-        SqliteStatement& posting = statement(Query::AddPosting, "INSERT OR IGNORE INTO postings VALUES(?, ?)");
-        for (const std::int64_t text : distinct_) {
+        // In the order of the postings' index, so that one workbook's
+        // entries land near each other.
+        std::sort(textsOf_.begin(), textsOf_.end());
+        textsOf_.erase(std::unique(textsOf_.begin(), textsOf_.end()), textsOf_.end());
+        SqliteStatement& posting = statement(Query::AddPosting, "INSERT INTO postings VALUES(?, ?)");
+        for (const std::int64_t text : textsOf_) {
             posting.bind(1, text);
             posting.bind(2, id);
             const int posted = posting.step();
@@ -242,6 +276,19 @@ public:
         }
         return std::nullopt;
     }
+
+    IndexStatus deferIndexes(std::size_t adding) override {
+        SqliteStatement& s = statement(Query::CountWorkbooks, "SELECT count(*) FROM workbooks");
+        const int code = s.step();
+        const std::int64_t held = code == SQLITE_ROW ? s.integer(0) : 0;
+        if (IndexStatus failure = done(s, code, "counting the workbooks")) return failure;
+        // Building the index anew reads every posting: worth it only when
+        // those added are at least as many as those held.
+        if (static_cast<std::size_t>(held) > adding) return std::nullopt;
+        return execute("DROP INDEX IF EXISTS postings_by_text", "deferring the postings' index");
+    }
+
+    IndexStatus completeIndexes() override { return execute(kPostingsIndex, "building the postings' index"); }
 
     IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) override {
         SqliteStatement& drop = statement(Query::DropFaults, "DELETE FROM directory_faults WHERE root = ?");
@@ -260,8 +307,7 @@ public:
     }
 
     IndexStatus dropUnusedTexts() override {
-        textIds_.clear();
-        sheetIds_.clear();
+        forgetTexts();
         // The trigram index keeps no texts of its own: each one goes out
         // with the values it was put in with.
         return execute(
@@ -383,10 +429,7 @@ public:
         }
         code = s.step();
         if (code != SQLITE_ROW) return IndexError{IndexError::Kind::NotIndex, sqlite3_errmsg(db_)};
-        if (s.integer(0) != kIndexFormat) {
-            return IndexError{IndexError::Kind::NotIndex, "format " + std::to_string(s.integer(0)) + ", not " +
-                                                              std::to_string(kIndexFormat)};
-        }
+        if (s.integer(0) != kSqliteIndexFormat) return formatRefused(s.integer(0), kSqliteIndexFormat);
         return std::nullopt;
     }
 
@@ -395,7 +438,7 @@ public:
         if (IndexStatus failure = execute("BEGIN", "creating the index")) return failure;
         std::string schema(kSchema);
         schema += std::string(kFaultedIndex) + ";";
-        schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kIndexFormat) + ");";
+        schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kSqliteIndexFormat) + ");";
         if (IndexStatus failure = execute(schema, "creating the index")) {
             rollback();
             return failure;
@@ -415,8 +458,8 @@ public:
 private:
     enum class Query : std::uint8_t {
         Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, CellsOf,
-        DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, FindSheet, AddSheet, FindText, AddText,
-        AddTrigrams, Of, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted, AllCells, TextById, SheetNames, Count
+        DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds,
+        TextIds, DataVersion, CountWorkbooks, Of, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted, AllCells, TextById, SheetNames, Count
     };
 
     // Prepared once and kept; a statement that does not prepare stays
@@ -511,73 +554,76 @@ private:
             id = known->second;
             return std::nullopt;
         }
-        SqliteStatement& find = statement(Query::FindSheet, "SELECT id FROM sheets WHERE name = ?");
-        find.bindText(1, name);
-        const int found = find.step();
-        if (found == SQLITE_ROW) {
-            id = find.integer(0);
-            find.reset();
-        } else {
-            if (IndexStatus failure = done(find, found, "finding a sheet name")) return failure;
-            SqliteStatement& add = statement(Query::AddSheet, "INSERT INTO sheets(name) VALUES(?)");
-            add.bindText(1, name);
-            const int code = add.step();
-            id = sqlite3_last_insert_rowid(db_);
-            if (IndexStatus failure = done(add, code, "adding a sheet name")) return failure;
-        }
+        SqliteStatement& add = statement(Query::AddSheet, "INSERT INTO sheets(name) VALUES(?)");
+        add.bindText(1, name);
+        const int code = add.step();
+        id = sqlite3_last_insert_rowid(db_);
+        if (IndexStatus failure = done(add, code, "adding a sheet name")) return failure;
         sheetIds_.emplace(name, id);
+        addedSheets_.push_back(name);
         return std::nullopt;
     }
 
-    IndexStatus textId(const std::string& text, const std::string& folded, std::int64_t& id) {
-        if (const auto known = textIds_.find(text); known != textIds_.end()) {
+    IndexStatus textId(const ReadText& text, std::int64_t& id) {
+        if (const auto known = textIds_.find(text.digest); known != textIds_.end()) {
             id = known->second;
             return std::nullopt;
         }
-        const std::int64_t digest = digestOf(text);
-        SqliteStatement& find = statement(Query::FindText, "SELECT id, text FROM texts WHERE digest = ?");
-        find.bind(1, digest);
-        int code;
-        id = 0;
-        while ((code = find.step()) == SQLITE_ROW) {
-            if (find.text(1) == text) {
-                id = find.integer(0);
-                break;
-            }
+        SqliteStatement& add = statement(Query::AddText, "INSERT INTO texts(text, folded) VALUES(?, ?)");
+        add.bindText(1, text.text);
+        if (text.folded == text.text) {
+            add.bindNull(2);
+        } else {
+            add.bindText(2, text.folded);
         }
-        if (IndexStatus failure = done(find, code, "finding a text")) return failure;
-        if (id == 0) {
-            SqliteStatement& add = statement(Query::AddText, "INSERT INTO texts(digest, text, folded) VALUES(?, ?, ?)");
-            add.bind(1, digest);
-            add.bindText(2, text);
-            if (folded == text) {
-                add.bindNull(3);
-            } else {
-                add.bindText(3, folded);
-            }
-            const int added = add.step();
-            id = sqlite3_last_insert_rowid(db_);
-            if (IndexStatus failure = done(add, added, "adding a text")) return failure;
-            SqliteStatement& s = statement(Query::AddTrigrams, "INSERT INTO text_trigrams(rowid, folded) VALUES(?, ?)");
-            s.bind(1, id);
-            s.bindText(2, folded);
-            const int indexed = s.step();
-            if (IndexStatus failure = done(s, indexed, "indexing a text")) return failure;
-        }
-        // Bounded: the run's texts are remembered until there are very
-        // many, then looked up in the file again.
-        if (textIds_.size() >= kRememberedTexts) textIds_.clear();
-        textIds_.emplace(text, id);
+        const int added = add.step();
+        id = sqlite3_last_insert_rowid(db_);
+        if (IndexStatus failure = done(add, added, "adding a text")) return failure;
+        SqliteStatement& s = statement(Query::AddTrigrams, "INSERT INTO text_trigrams(rowid, folded) VALUES(?, ?)");
+        s.bind(1, id);
+        s.bindText(2, text.folded);
+        const int indexed = s.step();
+        if (IndexStatus failure = done(s, indexed, "indexing a text")) return failure;
+        textIds_.emplace(text.digest, id);
+        addedTexts_.push_back(text.digest);
         return std::nullopt;
     }
 
-    static constexpr std::size_t kRememberedTexts = std::size_t{1} << 21;
+    // Every stored text's digest and every sheet name, read once a run:
+    // after that a text or name is looked up in memory, never in the file.
+    IndexStatus loadTexts() {
+        if (textsLoaded_) return std::nullopt;
+        SqliteStatement& names = statement(Query::SheetIds, "SELECT id, name FROM sheets");
+        int code;
+        while ((code = names.step()) == SQLITE_ROW) sheetIds_.emplace(std::string(names.text(1)), names.integer(0));
+        if (IndexStatus failure = done(names, code, "reading the sheet names")) return failure;
+        SqliteStatement& texts = statement(Query::TextIds, "SELECT id, text FROM texts");
+        while ((code = texts.step()) == SQLITE_ROW) textIds_.emplace(digestOf(texts.text(1)), texts.integer(0));
+        if (IndexStatus failure = done(texts, code, "reading the texts")) return failure;
+        textsLoaded_ = true;
+        return std::nullopt;
+    }
+
+    void forgetTexts() {
+        textIds_ = {};
+        sheetIds_.clear();
+        addedTexts_.clear();
+        addedSheets_.clear();
+        textsLoaded_ = false;
+    }
 
     sqlite3* db_;
     std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;
-    std::unordered_map<std::string, std::int64_t> textIds_;
+    absl::flat_hash_map<TextDigest, std::int64_t> textIds_;
     std::unordered_map<std::string, std::int64_t> sheetIds_;
+    bool textsLoaded_ = false;
+    std::int64_t dataVersion_ = -1;
+    // Added by the open transaction: forgotten again if it is rolled back.
+    std::vector<TextDigest> addedTexts_;
+    std::vector<std::string> addedSheets_;
     std::unordered_map<std::int64_t, std::string> sheetNames_;  // of a query
+    std::vector<std::int64_t> sheetsOf_;  // of the workbook being put, by its places
+    std::vector<std::int64_t> textsOf_;
     CellPacker packer_;
     std::unordered_set<std::int64_t> distinct_;
 };

@@ -25,6 +25,12 @@ TEST_F(Refusals, AFileThatIsNoIndexIsNamedAndLeftAsItWas) {
     ASSERT_EQ(sqlite3_open(directory.path("other.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE accounts(name TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+    // An index as an earlier sorvanek-find made it: its format table says so.
+    ASSERT_EQ(sqlite3_open(directory.path("older.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE sorvanek_index(format INTEGER NOT NULL); INSERT INTO sorvanek_index VALUES(2)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
     const std::string otherBytes = fileBytes(directory.path("other.db"));
     ASSERT_TRUE(directory.write("corrupt.db", "SQLite format 3" + std::string(4000, '\x5a')));
     ASSERT_TRUE(directory.write("text.db", "a list of names\n"));
@@ -34,6 +40,7 @@ TEST_F(Refusals, AFileThatIsNoIndexIsNamedAndLeftAsItWas) {
         const char* says;
     };
     for (const Case& c : {Case{"other.db", "not an index of sorvanek-find: a database of another kind"},
+                          Case{"older.db", "of format 2, this sorvanek-find's of 3: make the index again"},
                           Case{"corrupt.db", "not an index of sorvanek-find"},
                           Case{"text.db", "not an index of sorvanek-find"}}) {
         const std::string before = fileBytes(directory.path(c.file));

@@ -1,6 +1,7 @@
 // The update run's reading pool: workbooks read on several threads come
-// back in the order asked for, each with its own cells, and no more are
-// read ahead of the writer than the bound allows.
+// back in the order asked for, each with its own cells and each of its
+// texts once, folded and digested, and no more are read ahead of the writer
+// than the bound allows.
 #include "index/reading_pool.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
 namespace sorvanek::index {
 namespace {
 
-// Workbooks of one cell each, a text workbook whose cell names its path;
+// Text workbooks of three cells whose texts name their path, one of them
+// twice and one in capitals;
 // counts the loads under way and the most there were at once.
 class CountingFiles final : public search::FileSystem {
 public:
@@ -29,7 +31,7 @@ public:
     xls::Result<std::unique_ptr<search::FileContents>> loadFile(const std::string& path) override {
         loaded.fetch_add(1);
         if (path.starts_with("missing")) return xls::makeError(xls::ErrorKind::CannotOpen, "No such file or directory");
-        return std::unique_ptr<search::FileContents>(std::make_unique<Contents>("cell of " + path + "\n"));
+        return std::unique_ptr<search::FileContents>(std::make_unique<Contents>("cell of " + path + "\tCELL OF " + path + "\ncell of " + path + "\n"));
     }
 
     std::atomic<int> loaded{0};
@@ -70,9 +72,17 @@ TEST(ReadingPool, HandsTheWorkbooksOnInTheirOrderWithinItsBound) {
             EXPECT_TRUE(record.cells.empty());
         } else {
             EXPECT_EQ(record.outcome, Outcome::Whole) << record.reason;
-            ASSERT_EQ(record.cells.size(), 1u);
-            EXPECT_EQ(record.cells[0].text, "cell of " + source);
-            EXPECT_EQ(record.cells[0].folded, "cell of " + source);
+            ASSERT_EQ(record.cells.size(), 3u);
+            ASSERT_EQ(record.texts.size(), 2u);
+            EXPECT_EQ(record.sheets.size(), 1u);
+            EXPECT_EQ(record.cells[0].text, 0u);
+            EXPECT_EQ(record.cells[1].text, 1u);
+            EXPECT_EQ(record.cells[2].text, 0u);
+            EXPECT_EQ(record.cells[2].row, 1u);
+            EXPECT_EQ(record.texts[0].text, "cell of " + source);
+            EXPECT_EQ(record.texts[1].folded, "cell of " + source);
+            EXPECT_EQ(record.texts[1].digest, digestOf("CELL OF " + source));
+            EXPECT_NE(record.texts[0].digest, record.texts[1].digest);
         }
     }
     EXPECT_FALSE(pool.next(record));
