@@ -29,18 +29,22 @@ CREATE TABLE workbooks(
 CREATE INDEX workbooks_by_root ON workbooks(root, walk);
 CREATE TABLE texts(id bigserial PRIMARY KEY, text bytea NOT NULL, folded text NOT NULL);
 CREATE UNIQUE INDEX texts_by_digest ON texts((md5(text)));
-CREATE INDEX texts_by_trigram ON texts USING gin (folded gin_trgm_ops);
 CREATE TABLE cells(
   workbook bigint NOT NULL, place integer NOT NULL, sheet bigint NOT NULL,
   "row" integer NOT NULL, col integer NOT NULL, text bigint NOT NULL,
   PRIMARY KEY(workbook, place));
-CREATE INDEX cells_by_text ON cells(text);
 CREATE TABLE directory_faults(root bigint NOT NULL, path bytea NOT NULL, reason text NOT NULL);
 )sql";
 
 // The few workbooks not read whole, which a query names whether they match
 // or not.
 constexpr std::string_view kFaultedIndex = "CREATE INDEX workbooks_faulted ON workbooks(root, walk) WHERE outcome <> 0";
+
+// What a query finds texts and cells by, which a load of many workbooks
+// builds once at its end (deferIndexes).
+constexpr std::string_view kLoadIndexes =
+    "CREATE INDEX IF NOT EXISTS texts_by_trigram ON texts USING gin (folded gin_trgm_ops);"
+    "CREATE INDEX IF NOT EXISTS cells_by_text ON cells(text)";
 
 // The folded form as the server can hold it: text without NUL and in valid
 // UTF-8. What is dropped is dropped from keyword and text alike, so a text
@@ -235,8 +239,25 @@ public:
         return copy("COPY cells FROM STDIN", rows, "adding cells");
     }
 
-    IndexStatus deferIndexes(std::size_t) override { return std::nullopt; }
-    IndexStatus completeIndexes() override { return std::nullopt; }
+    // Shared by several servers: only a load that at least doubles the
+    // index drops them, and each is looked for before it is made, as
+    // making it waits for every writer.
+    IndexStatus deferIndexes(std::size_t adding) override {
+        PgParameters none;
+        PgResult held;
+        if (IndexStatus failure = query("SELECT count(*) FROM workbooks", none, held, "counting the workbooks")) return failure;
+        if (static_cast<std::size_t>(pgInteger(held.get(), 0, 0)) > adding) return std::nullopt;
+        return command("DROP INDEX IF EXISTS texts_by_trigram; DROP INDEX IF EXISTS cells_by_text", "deferring the indexes");
+    }
+
+    IndexStatus completeIndexes() override {
+        PgResult missing(PQexec(connection_, "SELECT to_regclass('texts_by_trigram') IS NULL OR to_regclass('cells_by_text') IS NULL"));
+        if (PQresultStatus(missing.get()) != PGRES_TUPLES_OK) return failed(missing.get(), "reading the database");
+        if (PQgetvalue(missing.get(), 0, 0)[0] != 't') return std::nullopt;
+        // The memory that lets the trigram index be built in one pass.
+        const std::string build = "SET maintenance_work_mem = '512MB';" + std::string(kLoadIndexes) + "; RESET maintenance_work_mem";
+        return command(build.c_str(), "building the indexes");
+    }
 
     IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) override {
         PgParameters p;
@@ -362,7 +383,7 @@ public:
         if (pgInteger(tables.get(), 0, 0) != 0) return IndexError{IndexError::Kind::NotIndex, "a database of another kind"};
         if (IndexStatus failure = command("BEGIN", "creating the index")) return failure;
         std::string schema(kSchema);
-        schema += std::string(kFaultedIndex) + ";";
+        schema += std::string(kFaultedIndex) + ";" + std::string(kLoadIndexes) + ";";
         schema += "INSERT INTO sorvanek_index VALUES(" + std::to_string(kPostgresqlIndexFormat) + ");";
         if (IndexStatus failure = command(schema.c_str(), "creating the index")) {
             rollback();
