@@ -83,13 +83,20 @@ private:
         const CellVisitor keep = [&](std::int64_t workbook, std::int64_t order, const CellRecord& cell) {
             matches_[workbook].push_back(PlacedMatch{order, search::CellMatch{cell.sheet, cell.row, cell.col, cell.text}});
         };
-        if (keyword.folded().empty()) return store_.allCells(!every_, keep);
+        if (keyword.folded().empty()) {
+            everyWorkbook_ = true;
+            return store_.allCells(!every_, keep);
+        }
         std::vector<std::int64_t> texts;
         IndexStatus status = store_.textsContaining(keyword.folded(), [&](std::int64_t id, std::string_view text) {
             if (keyword.isContainedIn(text)) texts.push_back(id);
         });
-        if (status || texts.empty()) return status;
-        return store_.cellsWithTexts(texts, keep);
+        if (!status && !texts.empty()) status = store_.cellsWithTexts(texts, !every_, keep);
+        if (status) return status;
+        matched_.reserve(matches_.size());
+        for (const auto& [workbook, placed] : matches_) matched_.push_back(workbook);
+        std::sort(matched_.begin(), matched_.end());
+        return std::nullopt;
     }
 
     // As the search decides it: a root below another scope entry is walked
@@ -127,27 +134,31 @@ private:
         nameFilter_.update(window_.nameFilter());
         if (!nameFilter_.isContainedIn(name)) return;
         if (!examined_.emplace(workbook.volume, workbook.inode).second) return;
+        const auto found = matches_.find(workbook.id);
+        // Neither listed nor named: whether the user could read it now
+        // changes nothing of the answer.
+        if (found == matches_.end() && workbook.outcome == Outcome::Whole) return;
         std::optional<search::SearchFault> refused;
         const ReadableNow::Answer now = readable_.workbook(root, workbook.directory, workbook.path, refused);
         if (refused) window_.reportFault(*refused);
         if (now != ReadableNow::Answer::Readable) return;
 
         search::SearchResult result{workbook.path, {}};
-        if (const auto found = matches_.find(workbook.id); found != matches_.end()) {
+        if (found != matches_.end()) {
             std::vector<PlacedMatch>& placed = found->second;
             std::sort(placed.begin(), placed.end(),
                       [](const PlacedMatch& a, const PlacedMatch& b) { return a.order < b.order; });
             const std::size_t count = every_ ? placed.size() : 1;
             for (std::size_t i = 0; i < count; ++i) result.matches.push_back(placed[i].match);
         }
-        const bool found = !result.matches.empty();
-        if (workbook.outcome != Outcome::Whole && (!workbook.partial || !found || every_)) {
+        const bool listed = !result.matches.empty();
+        if (workbook.outcome != Outcome::Whole && (!workbook.partial || !listed || every_)) {
             window_.reportFault(search::SearchFault{workbook.outcome == Outcome::Unreadable
                                                         ? search::SearchFault::Kind::Unreadable
                                                         : search::SearchFault::Kind::Workbook,
                                                     workbook.path, workbook.reason});
         }
-        if (found) window_.appendResult(result);
+        if (listed) window_.appendResult(result);
     }
 
     IndexStatus tellDirectoryFaults(std::int64_t rootId, const std::string& root, bool recursive) {
@@ -162,11 +173,17 @@ private:
         return std::nullopt;
     }
 
+    // Those the answer may list or name: with a keyword, only the workbooks
+    // that hold it and those not read whole, so that the cost follows the
+    // matches and not the tree.
     IndexStatus workbooksOf(std::int64_t rootId, const std::vector<IndexedWorkbook>*& out) {
         auto at = workbooks_.find(rootId);
         if (at == workbooks_.end()) {
             std::vector<IndexedWorkbook> loaded;
-            if (IndexStatus failure = store_.workbooksOf(rootId, loaded)) return failure;
+            if (IndexStatus failure = everyWorkbook_ ? store_.workbooksOf(rootId, loaded)
+                                                     : store_.workbooksAmong(rootId, matched_, loaded)) {
+                return failure;
+            }
             at = workbooks_.emplace(rootId, std::move(loaded)).first;
         }
         out = &at->second;
@@ -179,6 +196,8 @@ private:
     std::vector<IndexRoot> roots_;
     std::unordered_map<std::int64_t, std::vector<IndexedWorkbook>> workbooks_;
     std::unordered_map<std::int64_t, std::vector<PlacedMatch>> matches_;
+    std::vector<std::int64_t> matched_;  // the workbooks of `matches_`, in order
+    bool everyWorkbook_ = false;        // the empty keyword: every workbook with a cell matches
     std::set<std::pair<std::uint64_t, std::uint64_t>> examined_;
     text::FoldedNeedle nameFilter_;
     ReadableNow readable_;

@@ -58,14 +58,19 @@ public:
     virtual IndexStatus dropUnusedTexts() = 0;
 
     // The query's side.
+    // The root's workbooks in the walk's order: all of them, or those among
+    // `ids` and those not read whole (which the search names unasked).
     virtual IndexStatus workbooksOf(std::int64_t root, std::vector<IndexedWorkbook>& out) = 0;
+    virtual IndexStatus workbooksAmong(std::int64_t root, const std::vector<std::int64_t>& ids,
+                                       std::vector<IndexedWorkbook>& out) = 0;
     virtual IndexStatus directoryFaults(std::int64_t root, std::vector<DirectoryFault>& out) = 0;
     // Every stored text whose folded form may hold `folded` (at least all
     // that do; the caller confirms each), with the text itself.
     virtual IndexStatus textsContaining(const std::string& folded,
                                         const std::function<void(std::int64_t id, std::string_view text)>& take) = 0;
-    // The cells that hold one of the texts `ids`.
-    virtual IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, const CellVisitor& visit) = 0;
+    // The cells that hold one of the texts `ids`, or each workbook's first
+    // of them.
+    virtual IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) = 0;
     // Every cell, or each workbook's first.
     virtual IndexStatus allCells(bool firstOnly, const CellVisitor& visit) = 0;
 };

@@ -286,28 +286,23 @@ public:
     IndexStatus workbooksOf(std::int64_t root, std::vector<IndexedWorkbook>& out) override {
         PgParameters p;
         p.integer(root);
-        PgResult result;
-        if (IndexStatus failure = query("SELECT id, walk, path, directory, volume, inode, outcome, reason, partial "
-                                        "FROM workbooks WHERE root = $1 ORDER BY walk",
-                                        p, result, "reading the workbooks")) {
-            return failure;
-        }
-        const PGresult* r = result.get();
-        for (int row = 0; row < PQntuples(r); ++row) {
-            IndexedWorkbook w;
-            w.id = pgInteger(r, row, 0);
-            w.root = root;
-            w.order = pgInteger(r, row, 1);
-            w.path = pgBytes(r, row, 2);
-            w.directory = pgBytes(r, row, 3);
-            w.volume = static_cast<std::uint64_t>(pgInteger(r, row, 4));
-            w.inode = static_cast<std::uint64_t>(pgInteger(r, row, 5));
-            w.outcome = static_cast<Outcome>(pgInteger(r, row, 6));
-            w.reason = PQgetvalue(r, row, 7);
-            w.partial = PQgetvalue(r, row, 8)[0] == 't';
-            out.push_back(std::move(w));
-        }
-        return std::nullopt;
+        const std::string sql = "SELECT " + std::string(kQueriedColumns) + " FROM workbooks WHERE root = $1 ORDER BY walk";
+        return readWorkbooks(sql.c_str(), p, root, out);
+    }
+
+    // Each part by an index of its own: the listed ones by their ids, the
+    // faulted ones by theirs (where an index made before it has none, by the
+    // root's).
+    IndexStatus workbooksAmong(std::int64_t root, const std::vector<std::int64_t>& ids,
+                               std::vector<IndexedWorkbook>& out) override {
+        PgParameters p;
+        p.integer(root);
+        p.text(arrayOf(ids));
+        const std::string columns(kQueriedColumns);
+        const std::string sql = "SELECT " + columns + " FROM workbooks WHERE id = ANY($2::bigint[]) AND root = $1 "
+                                "UNION ALL SELECT " + columns + " FROM workbooks "
+                                "WHERE root = $1 AND outcome <> 0 AND NOT id = ANY($2::bigint[]) ORDER BY 2";
+        return readWorkbooks(sql.c_str(), p, root, out);
     }
 
     IndexStatus directoryFaults(std::int64_t root, std::vector<DirectoryFault>& out) override {
@@ -339,17 +334,17 @@ public:
         return std::nullopt;
     }
 
-    IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, const CellVisitor& visit) override {
-        std::string array = "{";
-        for (const std::int64_t id : ids) {
-            if (array.size() > 1) array.push_back(',');
-            array += std::to_string(id);
-        }
-        array.push_back('}');
+    IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) override {
         PgParameters p;
-        p.text(array);  // an array literal, cast by the statement
-        return visitCells("SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
-                          "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet WHERE c.text = ANY($1::bigint[])",
+        p.text(arrayOf(ids));
+        // The first of each workbook picked before the texts are joined.
+        return visitCells(firstOnly ? "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM "
+                                      "(SELECT DISTINCT ON (workbook) * FROM cells WHERE text = ANY($1::bigint[]) "
+                                      "ORDER BY workbook, place) c "
+                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet"
+                                    : "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
+                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet "
+                                      "WHERE c.text = ANY($1::bigint[])",
                           p, visit);
     }
 
@@ -507,6 +502,43 @@ private:
             if (!idOf(text.text, texts)) return IndexError{IndexError::Kind::Failed, "a text the server did not keep"};
         }
         if (textIds_.size() >= kRememberedTexts) textIds_.clear();
+        return std::nullopt;
+    }
+
+    // An array literal, cast by the statement that takes it.
+    static std::string arrayOf(const std::vector<std::int64_t>& ids) {
+        std::string array = "{";
+        for (const std::int64_t id : ids) {
+            if (array.size() > 1) array.push_back(',');
+            array += std::to_string(id);
+        }
+        array.push_back('}');
+        return array;
+    }
+
+    // The columns of a workbook as a query weighs it (readWorkbooks).
+    static constexpr std::string_view kQueriedColumns =
+        "id, walk, path, directory, volume, inode, outcome, reason, partial";
+
+    IndexStatus readWorkbooks(const char* sql, PgParameters& parameters, std::int64_t root,
+                              std::vector<IndexedWorkbook>& out) {
+        PgResult result;
+        if (IndexStatus failure = query(sql, parameters, result, "reading the workbooks")) return failure;
+        const PGresult* r = result.get();
+        for (int row = 0; row < PQntuples(r); ++row) {
+            IndexedWorkbook w;
+            w.id = pgInteger(r, row, 0);
+            w.root = root;
+            w.order = pgInteger(r, row, 1);
+            w.path = pgBytes(r, row, 2);
+            w.directory = pgBytes(r, row, 3);
+            w.volume = static_cast<std::uint64_t>(pgInteger(r, row, 4));
+            w.inode = static_cast<std::uint64_t>(pgInteger(r, row, 5));
+            w.outcome = static_cast<Outcome>(pgInteger(r, row, 6));
+            w.reason = PQgetvalue(r, row, 7);
+            w.partial = PQgetvalue(r, row, 8)[0] == 't';
+            out.push_back(std::move(w));
+        }
         return std::nullopt;
     }
 

@@ -322,26 +322,25 @@ public:
     }
 
     IndexStatus workbooksOf(std::int64_t root, std::vector<IndexedWorkbook>& out) override {
-        SqliteStatement& s = statement(Query::Of,
-                                       "SELECT id, walk, path, directory, volume, inode, outcome, reason, partial "
-                                       "FROM workbooks WHERE root = ? ORDER BY walk");
+        SqliteStatement& s = statement(Query::Of, "SELECT " + std::string(kQueriedColumns) +
+                                                      " FROM workbooks WHERE root = ? ORDER BY walk");
         s.bind(1, root);
-        int code;
-        while ((code = s.step()) == SQLITE_ROW) {
-            IndexedWorkbook w;
-            w.id = s.integer(0);
-            w.root = root;
-            w.order = s.integer(1);
-            w.path = std::string(s.bytes(2));
-            w.directory = std::string(s.bytes(3));
-            w.volume = static_cast<std::uint64_t>(s.integer(4));
-            w.inode = static_cast<std::uint64_t>(s.integer(5));
-            w.outcome = static_cast<Outcome>(s.integer(6));
-            w.reason = std::string(s.text(7));
-            w.partial = s.integer(8) != 0;
-            out.push_back(std::move(w));
-        }
-        return done(s, code, "reading the workbooks");
+        return readWorkbooks(s, root, out);
+    }
+
+    IndexStatus workbooksAmong(std::int64_t root, const std::vector<std::int64_t>& ids,
+                               std::vector<IndexedWorkbook>& out) override {
+        if (IndexStatus failure = fillIds(Query::AddAmong, "among", ids)) return failure;
+        // Each part by an index of its own: the listed ones by their ids,
+        // the faulted ones by theirs (where an index made before it has
+        // none, by the root's).
+        const std::string columns(kQueriedColumns);
+        SqliteStatement& s = statement(
+            Query::Among, "SELECT " + columns + " FROM temp.among a CROSS JOIN workbooks ON workbooks.id = a.id "
+                          "WHERE workbooks.root = ?1 UNION ALL SELECT " + columns + " FROM workbooks "
+                          "WHERE root = ?1 AND outcome <> 0 AND id NOT IN (SELECT id FROM temp.among) ORDER BY 2");
+        s.bind(1, root);
+        return readWorkbooks(s, root, out);
     }
 
     IndexStatus directoryFaults(std::int64_t root, std::vector<DirectoryFault>& out) override {
@@ -375,48 +374,21 @@ public:
         return done(s, code, "looking up the texts");
     }
 
-    IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, const CellVisitor& visit) override {
-        if (IndexStatus failure = execute("CREATE TEMP TABLE IF NOT EXISTS wanted(id INTEGER PRIMARY KEY);"
-                                          "DELETE FROM temp.wanted",
-                                          "listing the texts")) {
-            return failure;
-        }
-        SqliteStatement& add = statement(Query::Want, "INSERT OR IGNORE INTO temp.wanted VALUES(?)");
-        for (const std::int64_t id : ids) {
-            add.bind(1, id);
-            const int code = add.step();
-            if (IndexStatus failure = done(add, code, "listing the texts")) return failure;
-        }
-        std::unordered_map<std::int64_t, std::string> texts;
+    IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) override {
+        if (IndexStatus failure = fillIds(Query::Want, "wanted", ids)) return failure;
+        Texts texts;
         SqliteStatement& wantedTexts =
             statement(Query::WantedTexts, "SELECT t.id, t.text FROM temp.wanted w JOIN texts t ON t.id = w.id");
-        int code;
-        while ((code = wantedTexts.step()) == SQLITE_ROW) texts.emplace(wantedTexts.integer(0), std::string(wantedTexts.text(1)));
-        if (IndexStatus failure = done(wantedTexts, code, "reading the texts")) return failure;
+        if (IndexStatus failure = readTexts(wantedTexts, texts)) return failure;
         SqliteStatement& s = statement(Query::Wanted,
                                        "SELECT c.workbook, c.packed FROM cells c WHERE c.workbook IN "
                                        "(SELECT DISTINCT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id)");
-        return visitWorkbooks(s, false, [&](std::int64_t id, std::string& text) {
-            const auto found = texts.find(id);
-            if (found == texts.end()) return false;
-            text = found->second;
-            return true;
-        }, visit);
+        return visitWorkbooks(s, firstOnly, &texts, visit);
     }
 
     IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
         SqliteStatement& s = statement(Query::AllCells, "SELECT workbook, packed FROM cells");
-        SqliteStatement& lookup = statement(Query::TextById, "SELECT text FROM texts WHERE id = ?");
-        IndexStatus failure;
-        IndexStatus status = visitWorkbooks(s, firstOnly, [&](std::int64_t id, std::string& text) {
-            lookup.bind(1, id);
-            const int code = lookup.step();
-            const bool found = code == SQLITE_ROW;
-            if (found) text.assign(lookup.text(0));
-            if (IndexStatus step = done(lookup, code, "reading a text"); step && !failure) failure = step;
-            return found;
-        }, visit);
-        return status ? status : failure;
+        return visitWorkbooks(s, firstOnly, nullptr, visit);
     }
 
     IndexStatus check() {
@@ -459,7 +431,8 @@ private:
     enum class Query : std::uint8_t {
         Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, CellsOf,
         DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds,
-        TextIds, DataVersion, CountWorkbooks, Of, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted, AllCells, TextById, SheetNames, Count
+        TextIds, DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted,
+        AllCells, AddBatch, BatchTexts, SheetNames, Count
     };
 
     // Prepared once and kept; a statement that does not prepare stays
@@ -481,35 +454,123 @@ private:
         return status;
     }
 
+    // The columns of a workbook as a query weighs it (readWorkbooks).
+    static constexpr std::string_view kQueriedColumns =
+        "workbooks.id, walk, path, directory, volume, inode, outcome, reason, partial";
+
+    IndexStatus readWorkbooks(SqliteStatement& s, std::int64_t root, std::vector<IndexedWorkbook>& out) {
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) {
+            IndexedWorkbook w;
+            w.id = s.integer(0);
+            w.root = root;
+            w.order = s.integer(1);
+            w.path = std::string(s.bytes(2));
+            w.directory = std::string(s.bytes(3));
+            w.volume = static_cast<std::uint64_t>(s.integer(4));
+            w.inode = static_cast<std::uint64_t>(s.integer(5));
+            w.outcome = static_cast<Outcome>(s.integer(6));
+            w.reason = std::string(s.text(7));
+            w.partial = s.integer(8) != 0;
+            out.push_back(std::move(w));
+        }
+        return done(s, code, "reading the workbooks");
+    }
+
+    // The temporary table `table` holding `ids` alone.
+    IndexStatus fillIds(Query add, const std::string& table, const std::vector<std::int64_t>& ids) {
+        if (IndexStatus failure = execute("CREATE TEMP TABLE IF NOT EXISTS " + table + "(id INTEGER PRIMARY KEY);"
+                                          "DELETE FROM temp." + table,
+                                          "listing the ids")) {
+            return failure;
+        }
+        SqliteStatement& s = statement(add, "INSERT OR IGNORE INTO temp." + table + " VALUES(?)");
+        for (const std::int64_t id : ids) {
+            s.bind(1, id);
+            const int code = s.step();
+            if (IndexStatus failure = done(s, code, "listing the ids")) return failure;
+        }
+        return std::nullopt;
+    }
+
     static std::size_t characterCount(std::string_view text) {
         std::size_t count = 0;
         for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
         return count;
     }
 
-    // Every cell of the workbooks `s` lists (workbook, packed) whose text
-    // `textOf` gives (false: a cell not asked for), or each one's first.
-    IndexStatus visitWorkbooks(SqliteStatement& s, bool firstOnly,
-                               const std::function<bool(std::int64_t, std::string&)>& textOf, const CellVisitor& visit) {
+    using Texts = std::unordered_map<std::int64_t, std::string>;
+
+    IndexStatus readTexts(SqliteStatement& s, Texts& out) {
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) out.emplace(s.integer(0), std::string(s.text(1)));
+        return done(s, code, "reading the texts");
+    }
+
+    // The cells of the workbooks `s` lists (workbook, packed), or each one's
+    // first: with `wanted`, those of its texts; otherwise every cell, whose
+    // texts are then looked up a batch at a time rather than one by one.
+    IndexStatus visitWorkbooks(SqliteStatement& s, bool firstOnly, const Texts* wanted, const CellVisitor& visit) {
         if (sheetNames_.empty()) {
             if (IndexStatus failure = loadSheetNames()) return failure;
         }
+        struct Pending {
+            std::int64_t workbook;
+            std::int64_t place;
+            PackedCell cell;
+        };
+        std::vector<Pending> pending;
+        Texts looked;
+        // Most cells hold none of the texts wanted: told so without hashing.
+        std::vector<std::int64_t> wantedIds;
+        if (wanted != nullptr) {
+            for (const auto& [id, text] : *wanted) wantedIds.push_back(id);
+            std::sort(wantedIds.begin(), wantedIds.end());
+        }
+        const auto isWanted = [&](std::int64_t id) {
+            return !wantedIds.empty() && id >= wantedIds.front() && id <= wantedIds.back() &&
+                   std::binary_search(wantedIds.begin(), wantedIds.end(), id);
+        };
         CellRecord record;
+        const auto give = [&](std::int64_t workbook, std::int64_t place, const PackedCell& cell, const Texts& texts) {
+            const auto text = texts.find(cell.text);
+            if (text == texts.end()) return false;
+            const auto sheet = sheetNames_.find(cell.sheet);
+            record.sheet = sheet == sheetNames_.end() ? std::string() : sheet->second;
+            record.row = cell.row;
+            record.col = cell.col;
+            record.text = text->second;
+            visit(workbook, place, record);
+            return true;
+        };
+        const auto flush = [&]() -> IndexStatus {
+            if (pending.empty()) return std::nullopt;
+            std::vector<std::int64_t> ids;
+            ids.reserve(pending.size());
+            for (const Pending& p : pending) ids.push_back(p.cell.text);
+            if (IndexStatus failure = fillIds(Query::AddBatch, "batch", ids)) return failure;
+            SqliteStatement& batch =
+                statement(Query::BatchTexts, "SELECT t.id, t.text FROM temp.batch b JOIN texts t ON t.id = b.id");
+            if (IndexStatus failure = readTexts(batch, looked)) return failure;
+            for (const Pending& p : pending) give(p.workbook, p.place, p.cell, looked);
+            pending.clear();
+            looked.clear();
+            return std::nullopt;
+        };
+        IndexStatus failure;
         bool damaged = false;
         int code;
-        while ((code = s.step()) == SQLITE_ROW) {
+        while (!failure && (code = s.step()) == SQLITE_ROW) {
             const std::int64_t workbook = s.integer(0);
             damaged = !unpackCells(s.bytes(1), [&](std::int64_t place, const PackedCell& cell) {
-                if (!textOf(cell.text, record.text)) return !firstOnly;
-                const auto sheet = sheetNames_.find(cell.sheet);
-                record.sheet = sheet == sheetNames_.end() ? std::string() : sheet->second;
-                record.row = cell.row;
-                record.col = cell.col;
-                visit(workbook, place, record);
+                if (wanted != nullptr) return !isWanted(cell.text) || !give(workbook, place, cell, *wanted) || !firstOnly;
+                pending.push_back(Pending{workbook, place, cell});
                 return !firstOnly;
             }) || damaged;
+            if (pending.size() >= kBatchCells) failure = flush();
         }
         IndexStatus status = done(s, code, "reading the cells");
+        if (!status) status = failure ? failure : flush();
         if (!status && damaged) status = IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
         return status;
     }
@@ -612,6 +673,8 @@ private:
         textsLoaded_ = false;
     }
 
+    static constexpr std::size_t kBatchCells = 16384;
+
     sqlite3* db_;
     std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;
     absl::flat_hash_map<TextDigest, std::int64_t> textIds_;
@@ -662,6 +725,9 @@ IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_pt
     if (IndexStatus failure = store->execute("PRAGMA synchronous=NORMAL", "setting the journal")) return failure;
     // The b-trees that an update run writes all over stay in memory.
     if (IndexStatus failure = store->execute("PRAGMA cache_size=-262144", "setting the cache")) return failure;
+    if (!create) {
+        if (IndexStatus failure = store->execute("PRAGMA mmap_size=1099511627776", "mapping the file")) return failure;
+    }
     out = std::move(store);
     return std::nullopt;
 }
