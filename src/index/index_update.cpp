@@ -16,10 +16,11 @@ namespace {
 using search::kPathSeparator;
 using search::withSeparator;
 
-// Workbooks written in one transaction: few enough that a stop costs
-// little, many enough that the commits cost little.
-constexpr std::size_t kBatchWorkbooks = 64;
-constexpr std::size_t kBatchCells = 200000;
+// Workbooks written in one transaction: few enough that a killed run loses
+// only seconds of reading, many enough that a page of the postings' index
+// that many workbooks touch is written once a batch, not once a few.
+constexpr std::size_t kBatchWorkbooks = 1024;
+constexpr std::size_t kBatchCells = 2000000;
 // Workbooks read ahead of the writer, per worker.
 constexpr std::size_t kAheadPerWorker = 8;
 // New workbooks enough for the store to build its indexes once at the end.

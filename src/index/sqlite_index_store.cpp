@@ -11,7 +11,6 @@
 #include <string_view>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,9 +27,10 @@ namespace {
 // that differs; the trigram index over the folded forms finds the texts that
 // may hold a keyword of three characters or more, and keeps neither them nor
 // their lengths. A workbook's cells are one packed value (packed_cells.h),
-// and `postings` says which workbooks hold a text: a table in the order it
-// was written, and beside it the index that a query reads it by, which a
-// load of many new workbooks builds once at its end (kPostingsIndex).
+// and `postings` says which texts a workbook holds: a table in the order
+// of the workbooks, which a load of many appends to, and beside it the
+// index that a query reads it by, which such a load builds once at its end
+// (kPostingsIndex).
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE sorvanek_index(format INTEGER NOT NULL);
 CREATE TABLE roots(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);
@@ -45,7 +45,7 @@ CREATE TABLE texts(id INTEGER PRIMARY KEY, text TEXT NOT NULL, folded TEXT);
 CREATE VIRTUAL TABLE text_trigrams USING fts5(folded, content='', tokenize='trigram case_sensitive 1', detail=none,
   columnsize=0);
 CREATE TABLE cells(workbook INTEGER PRIMARY KEY, packed BLOB NOT NULL);
-CREATE TABLE postings(text INTEGER NOT NULL, workbook INTEGER NOT NULL);
+CREATE TABLE postings(workbook INTEGER NOT NULL, text INTEGER NOT NULL, PRIMARY KEY(workbook, text)) WITHOUT ROWID;
 CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason TEXT NOT NULL);
 )sql";
 
@@ -263,14 +263,13 @@ public:
         cells.bindBlob(2, packer_.bytes());
         const int code = cells.step();
         if (IndexStatus failure = done(cells, code, "adding cells")) return failure;
-        // In the order of the postings' index, so that one workbook's
-        // entries land near each other.
+        // In the postings' order: one workbook's entries are appended.
         std::sort(textsOf_.begin(), textsOf_.end());
         textsOf_.erase(std::unique(textsOf_.begin(), textsOf_.end()), textsOf_.end());
         SqliteStatement& posting = statement(Query::AddPosting, "INSERT INTO postings VALUES(?, ?)");
         for (const std::int64_t text : textsOf_) {
-            posting.bind(1, text);
-            posting.bind(2, id);
+            posting.bind(1, id);
+            posting.bind(2, text);
             const int posted = posting.step();
             if (IndexStatus failure = done(posting, posted, "adding a posting")) return failure;
         }
@@ -429,9 +428,9 @@ public:
 
 private:
     enum class Query : std::uint8_t {
-        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, CellsOf,
-        DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds,
-        TextIds, DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted,
+        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, DropPostings,
+        Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds, TextIds,
+        DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted,
         AllCells, AddBatch, BatchTexts, SheetNames, Count
     };
 
@@ -582,28 +581,11 @@ private:
         return done(s, code, "reading the sheet names");
     }
 
-    // The workbook's postings go by the texts its cells hold.
     IndexStatus dropCells(std::int64_t workbook) {
-        SqliteStatement& read = statement(Query::CellsOf, "SELECT packed FROM cells WHERE workbook = ?");
-        read.bind(1, workbook);
-        const int found = read.step();
-        distinct_.clear();
-        bool damaged = false;
-        if (found == SQLITE_ROW) {
-            damaged = !unpackCells(read.bytes(0), [&](std::int64_t, const PackedCell& cell) {
-                distinct_.insert(cell.text);
-                return true;
-            });
-        }
-        if (IndexStatus failure = done(read, found, "reading cells")) return failure;
-        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
-        SqliteStatement& posting = statement(Query::DropPosting, "DELETE FROM postings WHERE text = ? AND workbook = ?");
-        for (const std::int64_t text : distinct_) {
-            posting.bind(1, text);
-            posting.bind(2, workbook);
-            const int code = posting.step();
-            if (IndexStatus failure = done(posting, code, "removing a posting")) return failure;
-        }
+        SqliteStatement& posting = statement(Query::DropPostings, "DELETE FROM postings WHERE workbook = ?");
+        posting.bind(1, workbook);
+        const int dropped = posting.step();
+        if (IndexStatus failure = done(posting, dropped, "removing postings")) return failure;
         SqliteStatement& s = statement(Query::DropCells, "DELETE FROM cells WHERE workbook = ?");
         s.bind(1, workbook);
         const int code = s.step();
@@ -688,7 +670,6 @@ private:
     std::vector<std::int64_t> sheetsOf_;  // of the workbook being put, by its places
     std::vector<std::int64_t> textsOf_;
     CellPacker packer_;
-    std::unordered_set<std::int64_t> distinct_;
 };
 
 }  // namespace
