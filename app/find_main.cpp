@@ -4,7 +4,8 @@
 //   sorvanek-find --recoll-config CONFDIR DIR...         a recoll configuration that indexes the DIRs
 //   sorvanek-find --recoll-handler                       recoll's input handler (started by recoll)
 // The search and --cells live in the find library (find_command.h), which
-// the tests link too.
+// the tests link too; the index's forms in a program of their own
+// (index_command.h).
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "find_recoll_config.h"
 #include "find_recoll_handler.h"
 #include "find_spoken_text.h"
+#include "index_command.h"
 
 #if defined(_WIN32)
 #include "find_arguments_windows.h"
@@ -30,5 +32,5 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--recoll-handler") == 0) return sorvanek::app::runRecollHandler(stdin, stdout);
     if (argc >= 2 && std::strcmp(argv[1], "--recoll-config") == 0) return sorvanek::app::runRecollConfigCommand(argc - 2, argv + 2);
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return sorvanek::app::runFindCommand(arguments);
+    return sorvanek::app::runFindCommand(arguments, sorvanek::app::indexCommand(argv));
 }

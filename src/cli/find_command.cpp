@@ -16,7 +16,7 @@
 
 namespace sorvanek::app {
 
-int runFindCommand(std::span<const std::string_view> arguments) {
+int runFindCommand(std::span<const std::string_view> arguments, const IndexCommand& index) {
     const ParsedArguments parsed = parseArguments(arguments);
     if (parsed.error) {
         say(*parsed.error);
@@ -35,7 +35,7 @@ int runFindCommand(std::span<const std::string_view> arguments) {
         }
         return kFound;
     }
-    if (asksForIndex(parsed.options)) return runIndexCommand(parsed.options);
+    if (asksForIndex(parsed.options)) return index(parsed.options);
     return parsed.options.cells ? runCellsCommand(parsed.options) : runSearchCommand(parsed.options);
 }
 

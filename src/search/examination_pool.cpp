@@ -44,6 +44,8 @@ struct ExaminationPool::Job {
     std::size_t foundWeight = 0;  // of the matches in `found`, with every match
     bool streamed = false;         // the scan has handed some of its matches to the window
     bool onlyWhenAwaited = false;  // cut short for want of room: probed again only for the scan
+    std::uint64_t started = 0;     // when a worker took it: its place in the line for room
+    bool inLine = false;
     // Its worker waits here to be admitted: woken alone when its turn may
     // have come, as waking every waiting worker for each load admitted
     // would have them all fight over the lock for one place.
@@ -165,9 +167,30 @@ void ExaminationPool::letGo(std::size_t weight) {
     if (roomAhead) work_.notify_all();
 }
 
-// Called with the lock held: room goes to the first in line only.
+// Called with the lock held: room goes to the first in line, or to the
+// workbook the scan waits for, wherever it stands.
 void ExaminationPool::wakeFirstToAdmit() {
     if (!toAdmit_.empty()) toAdmit_.front()->admission.notify_one();
+    if (awaited_) awaited_->admission.notify_one();
+}
+
+// Called with the lock held: the line stays in the order the jobs were
+// started, whatever order their loads were found too heavy in.
+void ExaminationPool::enterLine(Job& job) {
+    if (job.inLine) return;
+    const auto later = std::find_if(toAdmit_.begin(), toAdmit_.end(),
+                                    [&](const Job* other) { return other->started > job.started; });
+    toAdmit_.insert(later, &job);
+    job.inLine = true;
+}
+
+// Called with the lock held.
+void ExaminationPool::leaveLine(Job& job) {
+    if (!job.inLine) return;
+    const bool wasFirst = toAdmit_.front() == &job;
+    toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), &job));
+    job.inLine = false;
+    if (wasFirst) wakeFirstToAdmit();
 }
 
 // Called with the lock held, when any job in line may have been dropped or
@@ -336,15 +359,15 @@ void ExaminationPool::workerLoop() {
         work_.wait(lock, [&] { return shuttingDown_ || (job = nextToStart()) != nullptr; });
         if (shuttingDown_) return;
         job->state = Job::State::Running;
-        toAdmit_.push_back(job.get());
+        job->started = ++jobsStarted_;
         lock.unlock();
 
         // Weighed before it is read, so that the bytes in flight stay within
         // the bound; a size that cannot be had weighs nothing. Once read, it
         // is weighed again by what reading it will hold (a zip archive may
         // inflate to a hundred times its size): when that does not fit, its
-        // bytes are let go and it waits, holding nothing and first in line,
-        // for room for its true weight.
+        // bytes are let go and it waits, holding nothing, in line for room
+        // for its true weight.
         const std::uint64_t size = files_.fileSize(job->path).value_or(0);
         std::size_t weight = clampedWeight(size);
         std::optional<xls::Result<std::unique_ptr<FileContents>>> contents;
@@ -353,14 +376,19 @@ void ExaminationPool::workerLoop() {
         bool dropped = false;  // or given way to the workbook the scan waits for: not read now
         for (;;) {
             lock.lock();
-            // Room goes to the loads in the order their jobs were started: a
-            // later job weighed first must not take the room of an earlier
-            // one, which (once the scan waits for it) would then go ahead
-            // anyway and overstep the bound.
+            // A load that fits goes at once unless one started before it is
+            // in line, found too heavy for now: the line keeps the order the
+            // jobs were started, so that none is passed over for ever, and
+            // waiting only there keeps a load from waiting for the mere
+            // weighing of an earlier one. The workbook the scan waits for
+            // passes the line, yet waits for room while loads hold it (they
+            // all end); only when the room is held by matches kept for the
+            // scan, which it alone lets go, does it go beyond the bound.
             const auto admitted = [&] {
-                if (shuttingDown_ || job->state != Job::State::Running || job == awaited_) return true;
-                const bool first = toAdmit_.front() == job.get();
-                return first && (bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_);
+                if (shuttingDown_ || job->state != Job::State::Running) return true;
+                const bool fits = bytesInFlight_ == 0 || bytesInFlight_ + weight <= bound_;
+                if (job == awaited_) return fits || loadsInFlight_ == 0;
+                return fits && (toAdmit_.empty() || toAdmit_.front()->started >= job->started);
             };
             // The batches held ahead may keep the room taken until the scan
             // comes to them: the workbook the scan waits for must not wait
@@ -368,11 +396,12 @@ void ExaminationPool::workerLoop() {
             const auto awaitedUnstarted = [&] {
                 return awaited_ && awaited_ != job && awaited_->state == Job::State::Queued;
             };
-            if (!admitted()) job->admission.wait(lock, [&] { return admitted() || awaitedUnstarted(); });
+            if (!admitted()) {
+                enterLine(*job);
+                job->admission.wait(lock, [&] { return admitted() || awaitedUnstarted(); });
+            }
             const bool givesWay = !admitted();
-            const bool wasFirst = toAdmit_.front() == job.get();
-            toAdmit_.erase(std::find(toAdmit_.begin(), toAdmit_.end(), job.get()));
-            if (wasFirst) wakeFirstToAdmit();
+            leaveLine(*job);
             if (shuttingDown_) return;
             if (job->state != Job::State::Running) {  // dropped meanwhile
                 dropped = true;
@@ -385,6 +414,7 @@ void ExaminationPool::workerLoop() {
                 break;
             }
             bytesInFlight_ += weight;
+            ++loadsInFlight_;
             inputs = inputsRevision_.load(std::memory_order_relaxed);
             window.setKey(keyword_);
             everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
@@ -404,8 +434,9 @@ void ExaminationPool::workerLoop() {
             }
             const std::size_t before = bytesInFlight_;
             bytesInFlight_ -= weight;
+            --loadsInFlight_;
             weight = held;
-            toAdmit_.push_front(job.get());
+            enterLine(*job);
             if (waitingForRoom_ > 0) roomForLoad_.notify_all();
             wakeAllToAdmit();
             if (before >= bound_ && bytesInFlight_ < bound_) work_.notify_all();
@@ -429,6 +460,7 @@ void ExaminationPool::workerLoop() {
         if (*contents) (*contents).value().reset();
 
         lock.lock();
+        --loadsInFlight_;
         letGo(weight);
         if (job->state == Job::State::Running && found.cutShort) {
             job->state = Job::State::Queued;

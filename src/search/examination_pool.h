@@ -37,13 +37,14 @@ namespace sorvanek::search {
 // Bounded: the forecast runs at most kMostAhead candidates (and one
 // directory's batch) ahead of the scan, and a worker starts a load only when
 // its file (weighed by its size) keeps the bytes loaded and not yet let go
-// within the bound, or nothing else is in flight, or the scan waits for that
-// load; once loaded it is weighed again by what reading it will hold
-// (xls::readingFootprint), and let go to wait for room, first in line, when
-// that does not fit: at most the bound (or one workbook larger than it) plus
-// the workbook the scan waits for. Room is given in the order the loads were
-// started, so the one the scan waits for next is never left behind a later
-// one.
+// within the bound, or nothing else is in flight; once loaded it is weighed
+// again by what reading it will hold (xls::readingFootprint), and let go to
+// wait for room when that does not fit. A load that does not fit waits in a
+// line kept in the order the jobs were started, and no later load passes
+// it; the workbook the scan waits for passes the line and waits only while
+// other loads hold the room. The loads then hold at most the bound (or one
+// workbook larger than it); only when matches kept ahead for the scan hold
+// the room does the workbook the scan waits for go beyond it.
 //
 // With every match asked for, a probe hands its matches on in batches as it
 // finds them (MatchOutlet): those of the workbook the scan waits for go to the
@@ -94,6 +95,8 @@ private:
     void wakeForAwaited();
     void wakeFirstToAdmit();
     void wakeAllToAdmit();
+    void enterLine(Job& job);
+    void leaveLine(Job& job);
     std::shared_ptr<Job> take(const std::string& path);
     std::shared_ptr<Job> nextToStart();
     void requeueStale();
@@ -130,7 +133,9 @@ private:
     std::size_t bytesInFlight_ = 0;  // of the loads admitted and the batches held, not yet let go
     bool overflowed_ = false;        // a probe ahead found no room for a batch: none starts ahead for now
     std::size_t waitingForRoom_ = 0;
-    std::deque<Job*> toAdmit_;  // started and not yet admitted, in the order they were started
+    std::size_t loadsInFlight_ = 0;  // admitted and not yet let go
+    std::uint64_t jobsStarted_ = 0;
+    std::deque<Job*> toAdmit_;  // found too heavy for now, in the order they were started
 
     std::thread forecast_;
     std::vector<std::thread> workers_;

@@ -331,16 +331,20 @@ TEST(BytesInFlight, ALoadThatInflatesPastTheBoundWaitsForRoom) {
     const Lines oneJob = oneJobLogOf(plant);
 
     BoundedRun run;
+    std::string inflated;
     run.run(plant, 2 * workbook.size(), [&] {
-        // a and b fit by their sizes; b, read first, does not by its parts.
+        // Two fit by their sizes: a, which the scan waits for, and whichever
+        // of b and c was weighed first, or b and c, with a waiting for room
+        // meanwhile. That one, read first, does not fit by its parts.
         ASSERT_TRUE(run.files.awaitHeldLoads(2));
-        run.files.letThrough("/t/b.xls");
-        ASSERT_TRUE(run.files.awaitReleased("/t/b.xls"));
+        inflated = run.files.loadsOf("/t/b.xls") == 1 ? "/t/b.xls" : "/t/c.xls";
+        run.files.letThrough(inflated);
+        ASSERT_TRUE(run.files.awaitReleased(inflated));
         run.files.openGate();
     });
 
     EXPECT_TRUE(run.stepTaken);
-    EXPECT_EQ(run.files.loadsOf("/t/b.xls"), 2u);
+    EXPECT_EQ(run.files.loadsOf(inflated), 2u);
     EXPECT_EQ(run.window.logWithoutYields(), oneJob);
 }
 
