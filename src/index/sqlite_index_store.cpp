@@ -430,8 +430,8 @@ private:
     enum class Query : std::uint8_t {
         Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, DropPostings,
         Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds, TextIds,
-        DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want, WantedTexts, Wanted,
-        AllCells, AddBatch, BatchTexts, SheetNames, Count
+        LastText, DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want, WantedTexts,
+        Wanted, AllCells, AddBatch, BatchTexts, SheetNames, Count
     };
 
     // Prepared once and kept; a statement that does not prepare stays
@@ -640,6 +640,10 @@ private:
         int code;
         while ((code = names.step()) == SQLITE_ROW) sheetIds_.emplace(std::string(names.text(1)), names.integer(0));
         if (IndexStatus failure = done(names, code, "reading the sheet names")) return failure;
+        SqliteStatement& last = statement(Query::LastText, "SELECT max(id) FROM texts");
+        code = last.step();
+        if (code == SQLITE_ROW) textIds_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(last.integer(0), 0)));
+        if (IndexStatus failure = done(last, code, "reading the texts")) return failure;
         SqliteStatement& texts = statement(Query::TextIds, "SELECT id, text FROM texts");
         while ((code = texts.step()) == SQLITE_ROW) textIds_.emplace(digestOf(texts.text(1)), texts.integer(0));
         if (IndexStatus failure = done(texts, code, "reading the texts")) return failure;
