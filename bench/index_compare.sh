@@ -14,6 +14,9 @@
 #   BENCH_OUT       indexes, logs and answers                      build/bench-index
 #   BENCH_ENGINES   which indexes to build                         "sqlite postgresql recoll"
 #   BENCH_REPEAT    runs of each query (the median is printed)     7
+#   BENCH_SQLITE_INDEX, BENCH_POSTGRESQL_INDEX
+#                   an index of the corpus made before, to query as it is (its engine's row of the index table is left
+#                   out, and its queries run over the corpus itself)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -77,20 +80,31 @@ echo "| index | full run s | peak MB | 1 % changed s | size MB |"
 echo "|---|---|---|---|---|"
 # The 1 % changed: every hundredth workbook gets the bytes of its neighbour, in a copy of the tree of its own per
 # engine, so that each engine's incremental run sees the same change.
+declare -A tree
 for engine in $engines; do
-  tree="$out/tree-$engine"
-  cp -al "$corpus" "$tree"
+  given=
+  case $engine in
+    sqlite) given=${BENCH_SQLITE_INDEX:-} ;;
+    postgresql) given=${BENCH_POSTGRESQL_INDEX:-} ;;
+  esac
+  if [ -n "$given" ]; then
+    tree[$engine]=$corpus
+    location[$engine]=$given
+    continue
+  fi
+  tree[$engine]="$out/tree-$engine"
+  cp -al "$corpus" "${tree[$engine]}"
   case $engine in
     sqlite) location[$engine]="$out/index.sqlite" ;;
     postgresql) start_postgresql; location[$engine]=$pg_uri ;;
-    recoll) "$finder" --recoll-config "$out/recoll" "$tree" ;;
+    recoll) "$finder" --recoll-config "$out/recoll" "${tree[$engine]}" ;;
   esac
   if [ "$engine" = recoll ]; then
     timed "$out/recoll-full" recollindex -c "$out/recoll"
   else
-    timed "$out/$engine-full" "$finder" --index "${location[$engine]}" -s "$tree"
+    timed "$out/$engine-full" "$finder" --index "${location[$engine]}" -s "${tree[$engine]}"
   fi
-  find "$tree" -name '*.xls' | sort | awk 'NR % 100 == 0' | while read -r f; do
+  find "${tree[$engine]}" -name '*.xls' | sort | awk 'NR % 100 == 0' | while read -r f; do
     n=$(find "$(dirname "$f")" -maxdepth 1 -name '*.xls' | sort | head -1)
     rm -f "$f"; cat "$n" "$n" >"$f"
   done
@@ -98,7 +112,7 @@ for engine in $engines; do
     timed "$out/recoll-incremental" recollindex -c "$out/recoll"
     size=$(du -sm "$out/recoll/xapiandb" | cut -f1)
   else
-    timed "$out/$engine-incremental" "$finder" --index "${location[$engine]}" -s "$tree"
+    timed "$out/$engine-incremental" "$finder" --index "${location[$engine]}" -s "${tree[$engine]}"
     if [ "$engine" = sqlite ]; then
       size=$(du -cm "$out"/index.sqlite* | tail -1 | cut -f1)
     else
@@ -117,8 +131,7 @@ echo "| keyword | live ms | listed | engine | query ms | x live | answer |"
 echo "|---|---|---|---|---|---|---|"
 for keyword in "${keywords[@]}"; do
   for engine in $engines; do
-    tree="$out/tree-$engine"
-    live_ms=$(repeat=3 median_ms "$out/live" "$finder" -r -s -- "$keyword" "$tree")
+    live_ms=$(repeat=3 median_ms "$out/live" "$finder" -r -s -- "$keyword" "${tree[$engine]}")
     sort "$out/live" >"$out/live.sorted"
     listed=$(wc -l <"$out/live")
     if [ "$engine" = recoll ]; then
@@ -127,7 +140,7 @@ for keyword in "${keywords[@]}"; do
       sed -n "s,^file://,,p" "$out/answer" | sort >"$out/answer.sorted"
       answer="$(comm -23 "$out/live.sorted" "$out/answer.sorted" | wc -l) missed, $(comm -13 "$out/live.sorted" "$out/answer.sorted" | wc -l) false"
     else
-      ms=$(median_ms "$out/answer" "$finder" --from "${location[$engine]}" -r -s -- "$keyword" "$tree")
+      ms=$(median_ms "$out/answer" "$finder" --from "${location[$engine]}" -r -s -- "$keyword" "${tree[$engine]}")
       if cmp -s "$out/answer" "$out/live"; then answer="same bytes"; else answer="DIFFERS"; fi
     fi
     ratio=$(awk -v a="$live_ms" -v b="$ms" 'BEGIN { if (b > 0) printf "%.0f", a / b }')

@@ -34,17 +34,25 @@ private:
     std::int64_t row_ = 0;
 };
 
+// What reading one cell of packed bytes came to.
+enum class PackedRead : std::uint8_t {
+    Cell,     // a cell, and the bytes moved past it
+    Short,    // the bytes end within the cell: more are needed
+    Damaged,  // a number runs on or is out of range
+};
+
 namespace packed_detail {
 
 // At most ten bytes, so that a damaged value cannot run on.
-inline bool readVarint(std::string_view bytes, std::size_t& at, std::uint64_t& value) {
+inline PackedRead readVarint(std::string_view bytes, std::size_t& at, std::uint64_t& value) {
     value = 0;
-    for (unsigned shift = 0; shift < 64 && at < bytes.size(); shift += 7) {
+    for (unsigned shift = 0; shift < 64; shift += 7) {
+        if (at >= bytes.size()) return PackedRead::Short;
         const auto byte = static_cast<unsigned char>(bytes[at++]);
         value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) return true;
+        if ((byte & 0x80) == 0) return PackedRead::Cell;
     }
-    return false;
+    return PackedRead::Damaged;
 }
 
 inline std::int64_t unzigzag(std::uint64_t value) {
@@ -53,6 +61,32 @@ inline std::int64_t unzigzag(std::uint64_t value) {
 
 }  // namespace packed_detail
 
+// The cell at `at` of `bytes`, the row of the cell before it in `row`: on a
+// cell, `at` and `row` move past it; otherwise neither moves, so that the
+// cell can be read again once more bytes have come.
+inline PackedRead readPackedCell(std::string_view bytes, std::size_t& at, std::int64_t& row, PackedCell& cell) {
+    using packed_detail::readVarint;
+    std::size_t next = at;
+    std::uint64_t sheet = 0;
+    std::uint64_t delta = 0;
+    std::uint64_t col = 0;
+    std::uint64_t text = 0;
+    PackedRead read = readVarint(bytes, next, sheet);
+    if (read == PackedRead::Cell) read = readVarint(bytes, next, delta);
+    if (read == PackedRead::Cell) read = readVarint(bytes, next, col);
+    if (read == PackedRead::Cell) read = readVarint(bytes, next, text);
+    if (read != PackedRead::Cell) return read;
+    const std::int64_t cellRow = row + packed_detail::unzigzag(delta);
+    if (cellRow < 0 || cellRow > UINT32_MAX || col > UINT32_MAX || sheet > INT64_MAX || text > INT64_MAX) {
+        return PackedRead::Damaged;
+    }
+    cell = PackedCell{static_cast<std::int64_t>(sheet), static_cast<std::uint32_t>(cellRow),
+                      static_cast<std::uint32_t>(col), static_cast<std::int64_t>(text)};
+    at = next;
+    row = cellRow;
+    return PackedRead::Cell;
+}
+
 // Hands each cell of `packed` to `take` (bool(std::int64_t place, const
 // PackedCell&)), in order, with its place, until `take` answers false.
 // False when the value is damaged (it ends within a cell or holds a number
@@ -60,23 +94,12 @@ inline std::int64_t unzigzag(std::uint64_t value) {
 // goes through millions of cells.
 template <typename Take>
 bool unpackCells(std::string_view packed, Take&& take) {
-    using packed_detail::readVarint;
     std::size_t at = 0;
     std::int64_t row = 0;
+    PackedCell cell;
     // Bounded: every cell takes at least four bytes of the value.
     for (std::int64_t place = 0; at < packed.size(); ++place) {
-        std::uint64_t sheet = 0;
-        std::uint64_t delta = 0;
-        std::uint64_t col = 0;
-        std::uint64_t text = 0;
-        if (!readVarint(packed, at, sheet) || !readVarint(packed, at, delta) || !readVarint(packed, at, col) ||
-            !readVarint(packed, at, text)) {
-            return false;
-        }
-        row += packed_detail::unzigzag(delta);
-        if (row < 0 || row > UINT32_MAX || col > UINT32_MAX || sheet > INT64_MAX || text > INT64_MAX) return false;
-        const PackedCell cell{static_cast<std::int64_t>(sheet), static_cast<std::uint32_t>(row),
-                              static_cast<std::uint32_t>(col), static_cast<std::int64_t>(text)};
+        if (readPackedCell(packed, at, row, cell) != PackedRead::Cell) return false;
         if (!take(place, cell)) return true;
     }
     return true;

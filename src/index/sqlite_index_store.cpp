@@ -92,7 +92,33 @@ std::string prefixEnd(std::string prefix) {
     return prefix;
 }
 
+// The packed cells of one workbook after another, read where they lie
+// rather than as one value each.
+class PackedCellsBlob {
+public:
+    explicit PackedCellsBlob(sqlite3* db) : db_(db) {}
+    ~PackedCellsBlob() {
+        if (blob_ != nullptr) sqlite3_blob_close(blob_);
+    }
+    PackedCellsBlob(const PackedCellsBlob&) = delete;
+    PackedCellsBlob& operator=(const PackedCellsBlob&) = delete;
+
+    int open(std::int64_t workbook) {
+        if (blob_ != nullptr) return sqlite3_blob_reopen(blob_, workbook);
+        return sqlite3_blob_open(db_, "main", "cells", "packed", workbook, 0, &blob_);
+    }
+    int size() const { return sqlite3_blob_bytes(blob_); }
+    int read(char* into, int count, int offset) { return sqlite3_blob_read(blob_, into, count, offset); }
+
+private:
+    sqlite3* db_;
+    sqlite3_blob* blob_ = nullptr;
+};
+
 class SqliteIndexStore final : public IndexStore {
+    // Texts by their ids.
+    using Texts = std::unordered_map<std::int64_t, std::string>;
+
 public:
     explicit SqliteIndexStore(sqlite3* db) : db_(db) {}
     // The statements are finalized after this, which sqlite3_close_v2 awaits.
@@ -277,10 +303,8 @@ public:
     }
 
     IndexStatus deferIndexes(std::size_t adding) override {
-        SqliteStatement& s = statement(Query::CountWorkbooks, "SELECT count(*) FROM workbooks");
-        const int code = s.step();
-        const std::int64_t held = code == SQLITE_ROW ? s.integer(0) : 0;
-        if (IndexStatus failure = done(s, code, "counting the workbooks")) return failure;
+        std::int64_t held = 0;
+        if (IndexStatus failure = countWorkbooks(held)) return failure;
         // Building the index anew reads every posting: worth it only when
         // those added are at least as many as those held.
         if (static_cast<std::size_t>(held) > adding) return std::nullopt;
@@ -379,15 +403,23 @@ public:
         SqliteStatement& wantedTexts =
             statement(Query::WantedTexts, "SELECT t.id, t.text FROM temp.wanted w JOIN texts t ON t.id = w.id");
         if (IndexStatus failure = readTexts(wantedTexts, texts)) return failure;
+        // Texts more than the workbooks (a keyword of a character or two):
+        // nearly every workbook holds one, and going through them all costs
+        // less than gathering the workbooks from the texts' postings.
+        std::int64_t workbooks = 0;
+        if (IndexStatus failure = countWorkbooks(workbooks)) return failure;
+        if (static_cast<std::int64_t>(texts.size()) > workbooks) return allCellsWith(&texts, firstOnly, visit);
         SqliteStatement& s = statement(Query::Wanted,
-                                       "SELECT c.workbook, c.packed FROM cells c WHERE c.workbook IN "
+                                       "SELECT c.workbook FROM cells c WHERE c.workbook IN "
                                        "(SELECT DISTINCT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id)");
         return visitWorkbooks(s, firstOnly, &texts, visit);
     }
 
-    IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
-        SqliteStatement& s = statement(Query::AllCells, "SELECT workbook, packed FROM cells");
-        return visitWorkbooks(s, firstOnly, nullptr, visit);
+    IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override { return allCellsWith(nullptr, firstOnly, visit); }
+
+    IndexStatus allCellsWith(const Texts* wanted, bool firstOnly, const CellVisitor& visit) {
+        SqliteStatement& s = statement(Query::AllCells, "SELECT workbook FROM cells");
+        return visitWorkbooks(s, firstOnly, wanted, visit);
     }
 
     IndexStatus check() {
@@ -498,7 +530,12 @@ private:
         return count;
     }
 
-    using Texts = std::unordered_map<std::int64_t, std::string>;
+    IndexStatus countWorkbooks(std::int64_t& out) {
+        SqliteStatement& s = statement(Query::CountWorkbooks, "SELECT count(*) FROM workbooks");
+        const int code = s.step();
+        out = code == SQLITE_ROW ? s.integer(0) : 0;
+        return done(s, code, "counting the workbooks");
+    }
 
     IndexStatus readTexts(SqliteStatement& s, Texts& out) {
         int code;
@@ -556,22 +593,67 @@ private:
             looked.clear();
             return std::nullopt;
         };
+        PackedCellsBlob blob(db_);
+        std::string part;
         IndexStatus failure;
         bool damaged = false;
         int code;
         while (!failure && (code = s.step()) == SQLITE_ROW) {
             const std::int64_t workbook = s.integer(0);
-            damaged = !unpackCells(s.bytes(1), [&](std::int64_t place, const PackedCell& cell) {
+            failure = readCells(blob, part, workbook, firstOnly, damaged, [&](std::int64_t place, const PackedCell& cell) {
                 if (wanted != nullptr) return !isWanted(cell.text) || !give(workbook, place, cell, *wanted) || !firstOnly;
                 pending.push_back(Pending{workbook, place, cell});
                 return !firstOnly;
-            }) || damaged;
-            if (pending.size() >= kBatchCells) failure = flush();
+            });
+            if (!failure && pending.size() >= kBatchCells) failure = flush();
         }
         IndexStatus status = done(s, code, "reading the cells");
         if (!status) status = failure ? failure : flush();
         if (!status && damaged) status = IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
         return status;
+    }
+
+    // Hands the cells of `workbook` to `take` as unpackCells does. For a
+    // first match the value is read a part at a time, larger each time, so
+    // that what lies after the match is not read at all; `part` is reused
+    // from one workbook to the next.
+    template <typename Take>
+    IndexStatus readCells(PackedCellsBlob& blob, std::string& part, std::int64_t workbook, bool firstOnly, bool& damaged,
+                          Take&& take) {
+        if (blob.open(workbook) != SQLITE_OK) {
+            return IndexError{IndexError::Kind::Failed, std::string("reading the cells: ") + sqlite3_errmsg(db_)};
+        }
+        const int size = blob.size();
+        int wanted = firstOnly ? kFirstPart : size;
+        int offset = 0;
+        std::size_t at = 0;
+        std::int64_t row = 0;
+        std::int64_t place = 0;
+        part.clear();
+        // Bounded: each pass reads more of the value, and the last ends.
+        for (;;) {
+            const int count = std::min(wanted, size - offset);
+            const std::size_t kept = part.size();
+            part.resize(kept + static_cast<std::size_t>(count));
+            if (count > 0 && blob.read(part.data() + kept, count, offset) != SQLITE_OK) {
+                return IndexError{IndexError::Kind::Failed, std::string("reading the cells: ") + sqlite3_errmsg(db_)};
+            }
+            offset += count;
+            PackedCell cell;
+            while (at < part.size()) {
+                const PackedRead read = readPackedCell(part, at, row, cell);
+                if (read == PackedRead::Damaged || (read == PackedRead::Short && offset == size)) {
+                    damaged = true;
+                    return std::nullopt;
+                }
+                if (read == PackedRead::Short) break;
+                if (!take(place++, cell)) return std::nullopt;
+            }
+            if (offset == size) return std::nullopt;
+            part.erase(0, at);
+            at = 0;
+            wanted = std::min(wanted * 2, kLargestPart);
+        }
     }
 
     IndexStatus loadSheetNames() {
@@ -660,6 +742,8 @@ private:
     }
 
     static constexpr std::size_t kBatchCells = 16384;
+    static constexpr int kFirstPart = 4096;
+    static constexpr int kLargestPart = 1 << 20;
 
     sqlite3* db_;
     std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;

@@ -50,6 +50,10 @@ void makeAnswerTree(const TempDirectory& directory) {
     ASSERT_TRUE(directory.write("tree/中文目录/账目.xls", fixtureBytes("gnumeric-biff7-cp936.xls")));
     ASSERT_TRUE(directory.write("tree/sub/kana.xls", "カタカナ\tﾊﾝｶｸ\tＡＢＣ\n1\t2\n"));
     ASSERT_TRUE(directory.write("tree/sub/broken.xls", fixtureBytes("truncated.xls")));
+    // A long sheet whose first match comes only after thousands of cells.
+    std::string ledger;
+    for (int row = 0; row < 3000; ++row) ledger += "entry " + std::to_string(row) + "\t" + std::to_string(row * 7919) + "\n";
+    ASSERT_TRUE(directory.write("tree/sub/ledger.xls", ledger + "the last number\tcafé\n"));
     ASSERT_EQ(::symlink("../top.xls", directory.path("tree/sub/link.xls").c_str()), 0);
 }
 

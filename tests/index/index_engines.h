@@ -34,8 +34,8 @@ std::vector<std::string> indexEngines();
 
 // The tree of the answers' tests below `root`: every reader fixture in
 // fixtures/, and a made tree with subdirectories, a link to a workbook, a
-// hidden workbook, a directory named like a workbook, a name in Chinese, and
-// a text workbook of kana and full-width letters.
+// hidden workbook, a directory named like a workbook, a name in Chinese, a
+// text workbook of kana and full-width letters, and one of many rows.
 void makeAnswerTree(const TempDirectory& directory);
 
 }  // namespace sorvanek::testing

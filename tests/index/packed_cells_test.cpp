@@ -39,6 +39,32 @@ TEST(PackedCells, ComeBackAsTheyWentInWhateverTheirRowsAndIds) {
     }
 }
 
+// A value read a part at a time, as a query reads it: a part that ends
+// within a cell asks for more without moving, whatever the place of the end.
+TEST(PackedCells, ReadInPartsComeBackAsWhole) {
+    const std::vector<PackedCell> cells = {{1, 0, 0, 1}, {1, 70000, 300, 5000000}, {2, 3, 0, INT64_MAX}, {2, 2, 1, 0}};
+    CellPacker packer;
+    for (const PackedCell& cell : cells) packer.add(cell);
+    const std::string& bytes = packer.bytes();
+    for (std::size_t end = 0; end <= bytes.size(); ++end) {
+        std::size_t at = 0;
+        std::int64_t row = 0;
+        std::vector<PackedCell> back;
+        PackedCell cell;
+        const std::string_view part(bytes.data(), end);
+        PackedRead read;
+        while ((read = readPackedCell(part, at, row, cell)) == PackedRead::Cell) back.push_back(cell);
+        EXPECT_EQ(read, PackedRead::Short) << end;
+        while (readPackedCell(bytes, at, row, cell) == PackedRead::Cell) back.push_back(cell);
+        EXPECT_EQ(at, bytes.size()) << end;
+        ASSERT_EQ(back.size(), cells.size()) << end;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(back[i].row, cells[i].row) << end;
+            EXPECT_EQ(back[i].text, cells[i].text) << end;
+        }
+    }
+}
+
 TEST(PackedCells, ADamagedValueIsRefusedAfterTheCellsBeforeIt) {
     CellPacker packer;
     packer.add({1, 2, 3, 4});
