@@ -378,14 +378,15 @@ public:
     IndexStatus textsContaining(const std::string& folded,
                                 const std::function<void(std::int64_t, std::string_view)>& take) override {
         if (characterCount(folded) < 3) {
-            // Too short for a trigram: every folded text is looked at.
-            SqliteStatement& s = statement(Query::AllTexts, "SELECT id, text, folded FROM texts");
+            // Too short for a trigram: every folded text is looked at, by
+            // the database itself, byte for byte, so that only those that
+            // hold it come out.
+            SqliteStatement& s = statement(Query::AllTexts,
+                                           "SELECT id, text FROM texts "
+                                           "WHERE instr(CAST(coalesce(folded, text) AS BLOB), CAST(?1 AS BLOB)) > 0");
+            s.bindText(1, folded);
             int code;
-            while ((code = s.step()) == SQLITE_ROW) {
-                const std::string_view text = s.text(1);
-                const std::string_view form = s.isNull(2) ? text : s.text(2);
-                if (form.find(folded) != std::string_view::npos) take(s.integer(0), text);
-            }
+            while ((code = s.step()) == SQLITE_ROW) take(s.integer(0), s.text(1));
             return done(s, code, "reading the texts");
         }
         SqliteStatement& s = statement(Query::Trigrams,
