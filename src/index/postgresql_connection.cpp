@@ -11,6 +11,16 @@ void PgParameters::add(std::string value, int format, Oid type) {
     types_.push_back(type);
 }
 
+void PgParameters::integers(const std::vector<std::int64_t>& values) {
+    std::string array = "{";
+    for (const std::int64_t value : values) {
+        if (array.size() > 1) array.push_back(',');
+        array += std::to_string(value);
+    }
+    array.push_back('}');
+    add(std::move(array), 0, kBigintArrayType);
+}
+
 const char* const* PgParameters::values() {
     pointers_.clear();
     lengths_.clear();

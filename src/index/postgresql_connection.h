@@ -16,13 +16,16 @@ struct PgResultFree {
 };
 using PgResult = std::unique_ptr<PGresult, PgResultFree>;
 
-// The parameters of one statement: texts, or bytes sent as they are
-// (bytea), each by position from $1.
+// The parameters of one statement: texts, integers, or bytes sent as they
+// are (bytea), each by position from $1.
 class PgParameters {
 public:
     void text(std::string_view value) { add(std::string(value), 0, kTextType); }
     void bytes(std::string_view value) { add(std::string(value), 1, kByteaType); }
     void integer(std::int64_t value) { add(std::to_string(value), 0, kBigintType); }
+    // A bigint[] typed as one, so that the planner holds it as a constant
+    // (and hashes it for = ANY) rather than a cast it would evaluate anew.
+    void integers(const std::vector<std::int64_t>& values);
 
     int count() const { return static_cast<int>(values_.size()); }
     const char* const* values();
@@ -35,6 +38,7 @@ private:
     static constexpr Oid kByteaType = 17;
     static constexpr Oid kBigintType = 20;
     static constexpr Oid kTextType = 25;
+    static constexpr Oid kBigintArrayType = 1016;
 
     void add(std::string value, int format, Oid type);
 

@@ -297,11 +297,11 @@ public:
                                std::vector<IndexedWorkbook>& out) override {
         PgParameters p;
         p.integer(root);
-        p.text(arrayOf(ids));
+        p.integers(ids);
         const std::string columns(kQueriedColumns);
-        const std::string sql = "SELECT " + columns + " FROM workbooks WHERE id = ANY($2::bigint[]) AND root = $1 "
+        const std::string sql = "SELECT " + columns + " FROM workbooks WHERE id = ANY($2) AND root = $1 "
                                 "UNION ALL SELECT " + columns + " FROM workbooks "
-                                "WHERE root = $1 AND outcome <> 0 AND NOT id = ANY($2::bigint[]) ORDER BY 2";
+                                "WHERE root = $1 AND outcome <> 0 AND NOT id = ANY($2) ORDER BY 2";
         return readWorkbooks(sql.c_str(), p, root, out);
     }
 
@@ -336,15 +336,33 @@ public:
 
     IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) override {
         PgParameters p;
-        p.text(arrayOf(ids));
+        p.integers(ids);
+        if (!firstOnly) {
+            return visitCells("SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
+                              "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet "
+                              "WHERE c.text = ANY($1)",
+                              p, visit);
+        }
+        PgParameters none;
+        PgResult counted;
+        if (IndexStatus failure = query("SELECT count(*) FROM workbooks", none, counted, "counting the workbooks")) {
+            return failure;
+        }
+        // Texts more than the workbooks (a keyword of a character or two):
+        // each workbook's cells in their order up to the first that holds
+        // one, rather than every cell of every text, then the first of each.
+        if (static_cast<std::int64_t>(ids.size()) > pgInteger(counted.get(), 0, 0)) {
+            return visitCells("SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM workbooks w "
+                              "CROSS JOIN LATERAL (SELECT * FROM cells WHERE workbook = w.id AND text = ANY($1) "
+                              "ORDER BY place LIMIT 1) c "
+                              "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet",
+                              p, visit);
+        }
         // The first of each workbook picked before the texts are joined.
-        return visitCells(firstOnly ? "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM "
-                                      "(SELECT DISTINCT ON (workbook) * FROM cells WHERE text = ANY($1::bigint[]) "
-                                      "ORDER BY workbook, place) c "
-                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet"
-                                    : "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
-                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet "
-                                      "WHERE c.text = ANY($1::bigint[])",
+        return visitCells("SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM "
+                          "(SELECT DISTINCT ON (workbook) * FROM cells WHERE text = ANY($1) "
+                          "ORDER BY workbook, place) c "
+                          "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet",
                           p, visit);
     }
 
@@ -505,17 +523,6 @@ private:
         return std::nullopt;
     }
 
-    // An array literal, cast by the statement that takes it.
-    static std::string arrayOf(const std::vector<std::int64_t>& ids) {
-        std::string array = "{";
-        for (const std::int64_t id : ids) {
-            if (array.size() > 1) array.push_back(',');
-            array += std::to_string(id);
-        }
-        array.push_back('}');
-        return array;
-    }
-
     // The columns of a workbook as a query weighs it (readWorkbooks).
     static constexpr std::string_view kQueriedColumns =
         "id, walk, path, directory, volume, inode, outcome, reason, partial";
@@ -574,6 +581,10 @@ IndexStatus openPostgresqlIndex(const std::string& uri, bool create, std::unique
         return IndexError{IndexError::Kind::CannotOpen, message};
     }
     PgResult(PQexec(connection, "SET client_min_messages = warning"));
+    // A query's statements each take a millisecond or less, but the planner,
+    // misjudging how many cells a text has, would compile them first: some
+    // 30 ms each.
+    if (!create) PgResult(PQexec(connection, "SET jit = off"));
     auto store = std::make_unique<PostgresqlIndexStore>(connection);
     IndexStatus status = store->check();
     if (status && create && status->kind == IndexError::Kind::NotIndex && status->context == "absent") {
