@@ -368,8 +368,11 @@ public:
 
     IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
         PgParameters none;
-        return visitCells(firstOnly ? "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
-                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet WHERE c.place = 0"
+        // Each workbook's first cell by the cells' key, where a filter on
+        // the place alone would go through every cell.
+        return visitCells(firstOnly ? "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM workbooks w "
+                                      "CROSS JOIN LATERAL (SELECT * FROM cells WHERE workbook = w.id ORDER BY place LIMIT 1) c "
+                                      "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet"
                                     : "SELECT c.workbook, c.place, s.text, c.\"row\", c.col, t.text FROM cells c "
                                       "JOIN texts t ON t.id = c.text JOIN texts s ON s.id = c.sheet",
                           none, visit);
