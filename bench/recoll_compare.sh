@@ -60,7 +60,7 @@ ours_s=$(seconds "$out/ours.time" 2>/dev/null || true)
 own_s=$(seconds "$out/own.time" 2>/dev/null || true)
 
 # The query form of the README: a Latin word or a number as *KEYWORD* (recoll matches words, the search matches
-# parts of a cell), Chinese text as it is (recoll splits it into pairs of characters).
+# parts of a cell), Chinese text as it is (recoll indexes it character by character, or by pairs with its defaults).
 query_for() { case $1 in latin | numeric) echo "*$2*" ;; *) echo "$2" ;; esac; }
 echo
 echo "| index | seconds | keyword | listed | missed | false |"
