@@ -15,10 +15,11 @@
 namespace sorvanek::app {
 namespace {
 
-// The characters that recoll's word splitter cuts into pairs instead of
-// words: Hangul, kana and ideographs, full-width letters and digits. The
-// punctuation of those blocks is not among them: it separates, as a space does.
-bool splitIntoPairs(char32_t c) {
+// The characters that recoll's word splitter indexes one by one instead of
+// as words (cjkngramlen = 1 in the configuration): Hangul, kana and
+// ideographs, full-width letters and digits. The punctuation of those blocks
+// is not among them: it separates, as a space does.
+bool indexedOneByOne(char32_t c) {
     if (c >= 0xFF00 && c <= 0xFFEF) {
         return (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A) ||
                (c >= 0xFF66 && c <= 0xFFDC);
@@ -28,14 +29,15 @@ bool splitIntoPairs(char32_t c) {
 }
 
 // What recoll needs to see in a line so that a query matches it as the
-// search matches the text. recoll pairs Chinese characters across spaces and
-// punctuation ("翡翠 湾" would answer 翡翠湾, which the search does not), and a
-// line break right after such a character swallows the next word ("合计\n7306"
-// loses the number). A line break and a space after each such character
-// followed by any other ends the pairing and keeps the next word whole; the
-// text's own line breaks become spaces.
+// search matches the text. recoll asks for Chinese text as a phrase of its
+// characters, and neither spaces nor punctuation take a position ("翡翠 湾"
+// would answer 翡翠湾, which the search does not); a line break right after
+// such a character does, but swallows the next word ("合计\n7306" loses the
+// number). A line break and a space after each such character followed by
+// any other end the phrase and keep the next word whole; the text's own line
+// breaks become spaces.
 void appendForRecoll(std::string_view text, std::string& out) {
-    bool afterPaired = false;
+    bool afterOneByOne = false;
     for (std::size_t at = 0; at < text.size();) {
         char32_t c = 0;
         std::size_t length = text::decodeUtf8(text, at, c);
@@ -43,9 +45,9 @@ void appendForRecoll(std::string_view text, std::string& out) {
             length = 1;
             c = 0xFFFD;
         }
-        const bool paired = splitIntoPairs(c);
-        if (afterPaired && !paired) out += "\n ";
-        afterPaired = paired;
+        const bool oneByOne = indexedOneByOne(c);
+        if (afterOneByOne && !oneByOne) out += "\n ";
+        afterOneByOne = oneByOne;
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

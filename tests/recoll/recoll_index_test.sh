@@ -78,8 +78,8 @@ index
 
 failures=0
 # recoll query | sorvanek-find keyword | DIRs: the tree unless said. recoll matches words, so a part of a
-# word is asked as *part*; Chinese text is split into characters' pairs, so a
-# Chinese keyword is found inside longer text as it is.
+# word is asked as *part*; Chinese text is indexed character by character,
+# so a Chinese keyword is found inside longer text as it is.
 while IFS='|' read -r query keyword dirs; do
   [ -n "$query" ] || continue
   walked=("$tree"); [ "$dirs" != both ] || walked+=("$codes")
