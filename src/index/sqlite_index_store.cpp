@@ -4,19 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <absl/container/flat_hash_map.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "index/index_schema.h"
 #include "index/packed_cells.h"
 #include "index/sqlite_statement.h"
+#include "index/text_digest_loader.h"
 
 namespace sorvanek::index {
 
@@ -140,6 +140,7 @@ public:
         return std::nullopt;
     }
     IndexStatus commit() override {
+        if (IndexStatus failure = writePostings()) return failure;
         IndexStatus status = execute("COMMIT", "commit");
         if (!status) {
             addedTexts_.clear();
@@ -154,6 +155,9 @@ public:
         addedTexts_.clear();
         addedSheets_.clear();
         sheetNames_.clear();
+        addedPostings_.clear();
+        droppedWorkbooks_.clear();
+        postedWorkbooks_.clear();
     }
 
     IndexStatus beginRead() override { return execute("BEGIN", "begin"); }
@@ -280,7 +284,8 @@ public:
         packer_.clear();
         for (const ReadCell& c : record.cells) {
             if (c.sheet >= sheetsOf_.size() || c.text >= textsOf_.size()) {
-                return IndexError{IndexError::Kind::Failed, "a cell of " + record.path + " holds no text it was read with"};
+                return IndexError{IndexError::Kind::Failed,
+                                  "a cell of " + record.path + " holds no text it was read with"};
             }
             packer_.add(PackedCell{sheetsOf_[c.sheet], c.row, c.col, textsOf_[c.text]});
         }
@@ -289,16 +294,10 @@ public:
         cells.bindBlob(2, packer_.bytes());
         const int code = cells.step();
         if (IndexStatus failure = done(cells, code, "adding cells")) return failure;
-        // In the postings' order: one workbook's entries are appended.
         std::sort(textsOf_.begin(), textsOf_.end());
         textsOf_.erase(std::unique(textsOf_.begin(), textsOf_.end()), textsOf_.end());
-        SqliteStatement& posting = statement(Query::AddPosting, "INSERT INTO postings VALUES(?, ?)");
-        for (const std::int64_t text : textsOf_) {
-            posting.bind(1, id);
-            posting.bind(2, text);
-            const int posted = posting.step();
-            if (IndexStatus failure = done(posting, posted, "adding a posting")) return failure;
-        }
+        for (const std::int64_t text : textsOf_) addedPostings_.emplace_back(text, id);
+        postedWorkbooks_.insert(id);
         return std::nullopt;
     }
 
@@ -423,6 +422,17 @@ public:
         return visitWorkbooks(s, firstOnly, wanted, visit);
     }
 
+    // Starts reading the stored texts' digests on a thread of their own.
+    IndexStatus startLoading(const std::string& path) {
+        SqliteStatement version;
+        if (version.prepare(db_, "PRAGMA data_version") != SQLITE_OK || version.step() != SQLITE_ROW) {
+            return IndexError{IndexError::Kind::Failed, std::string("reading the index: ") + sqlite3_errmsg(db_)};
+        }
+        dataVersion_ = version.integer(0);
+        loader_ = std::make_unique<TextDigestLoader>(path);
+        return std::nullopt;
+    }
+
     IndexStatus check() {
         SqliteStatement s;
         int code = s.prepare(db_, "SELECT format FROM sorvanek_index");
@@ -461,10 +471,10 @@ public:
 
 private:
     enum class Query : std::uint8_t {
-        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, DropPostings,
-        Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds, TextIds,
-        LastText, DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want, WantedTexts,
-        Wanted, AllCells, AddBatch, BatchTexts, SheetNames, Count
+        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, PostingsOf,
+        DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds,
+        DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want,
+        WantedTexts, Wanted, AllCells, AddBatch, BatchTexts, SheetNames, Count
     };
 
     // Prepared once and kept; a statement that does not prepare stays
@@ -665,14 +675,58 @@ private:
     }
 
     IndexStatus dropCells(std::int64_t workbook) {
-        SqliteStatement& posting = statement(Query::DropPostings, "DELETE FROM postings WHERE workbook = ?");
-        posting.bind(1, workbook);
-        const int dropped = posting.step();
-        if (IndexStatus failure = done(posting, dropped, "removing postings")) return failure;
+        // A workbook put in this transaction under an id used again.
+        if (postedWorkbooks_.contains(workbook)) {
+            if (IndexStatus failure = writePostings()) return failure;
+        }
+        droppedWorkbooks_.push_back(workbook);
         SqliteStatement& s = statement(Query::DropCells, "DELETE FROM cells WHERE workbook = ?");
         s.bind(1, workbook);
         const int code = s.step();
         return done(s, code, "removing cells");
+    }
+
+    // `s` once for each pair, bound as its first and second parameter.
+    IndexStatus stepEach(SqliteStatement& s, const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs,
+                         std::string_view doing) {
+        for (const auto& [first, second] : pairs) {
+            s.bind(1, first);
+            s.bind(2, second);
+            const int code = s.step();
+            if (IndexStatus failure = done(s, code, doing)) return failure;
+        }
+        return std::nullopt;
+    }
+
+    // The transaction's postings, those of the workbooks it removed and
+    // those it put in, each in the order of postings_by_text: one pass over
+    // that index, touching each of its pages once, where workbook by workbook
+    // every one of them would touch pages all over it.
+    IndexStatus writePostings() {
+        if (droppedWorkbooks_.empty() && addedPostings_.empty()) return std::nullopt;
+        std::vector<std::pair<std::int64_t, std::int64_t>> dropping;
+        SqliteStatement& held = statement(Query::PostingsOf, "SELECT text FROM postings WHERE workbook = ?");
+        for (const std::int64_t workbook : droppedWorkbooks_) {
+            held.bind(1, workbook);
+            int code;
+            while ((code = held.step()) == SQLITE_ROW) dropping.emplace_back(held.integer(0), workbook);
+            if (IndexStatus failure = done(held, code, "reading postings")) return failure;
+        }
+        std::sort(dropping.begin(), dropping.end());
+        if (IndexStatus failure =
+                stepEach(statement(Query::DropPosting, "DELETE FROM postings WHERE workbook = ?2 AND text = ?1"),
+                         dropping, "removing a posting")) {
+            return failure;
+        }
+        std::sort(addedPostings_.begin(), addedPostings_.end());
+        if (IndexStatus failure = stepEach(statement(Query::AddPosting, "INSERT INTO postings VALUES(?2, ?1)"),
+                                           addedPostings_, "adding a posting")) {
+            return failure;
+        }
+        addedPostings_.clear();
+        droppedWorkbooks_.clear();
+        postedWorkbooks_.clear();
+        return std::nullopt;
     }
 
     IndexStatus sheetId(const std::string& name, std::int64_t& id) {
@@ -723,18 +777,21 @@ private:
         int code;
         while ((code = names.step()) == SQLITE_ROW) sheetIds_.emplace(std::string(names.text(1)), names.integer(0));
         if (IndexStatus failure = done(names, code, "reading the sheet names")) return failure;
-        SqliteStatement& last = statement(Query::LastText, "SELECT max(id) FROM texts");
-        code = last.step();
-        if (code == SQLITE_ROW) textIds_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(last.integer(0), 0)));
-        if (IndexStatus failure = done(last, code, "reading the texts")) return failure;
-        SqliteStatement& texts = statement(Query::TextIds, "SELECT id, text FROM texts");
-        while ((code = texts.step()) == SQLITE_ROW) textIds_.emplace(digestOf(texts.text(1)), texts.integer(0));
-        if (IndexStatus failure = done(texts, code, "reading the texts")) return failure;
+        // What the loader read is what this connection sees: begin() has
+        // dropped it if another run wrote since it began. Should it have
+        // failed, this connection reads them and says why.
+        const bool taken = loader_ && !loader_->take(textIds_);
+        loader_.reset();
+        if (!taken) {
+            textIds_.clear();
+            if (IndexStatus failure = loadTextDigests(db_, textIds_)) return failure;
+        }
         textsLoaded_ = true;
         return std::nullopt;
     }
 
     void forgetTexts() {
+        loader_.reset();
         textIds_ = {};
         sheetIds_.clear();
         addedTexts_.clear();
@@ -748,7 +805,8 @@ private:
 
     sqlite3* db_;
     std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;
-    absl::flat_hash_map<TextDigest, std::int64_t> textIds_;
+    TextIds textIds_;
+    std::unique_ptr<TextDigestLoader> loader_;
     std::unordered_map<std::string, std::int64_t> sheetIds_;
     bool textsLoaded_ = false;
     std::int64_t dataVersion_ = -1;
@@ -758,6 +816,10 @@ private:
     std::unordered_map<std::int64_t, std::string> sheetNames_;  // of a query
     std::vector<std::int64_t> sheetsOf_;  // of the workbook being put, by its places
     std::vector<std::int64_t> textsOf_;
+    // Of the open transaction, written at its commit (writePostings).
+    std::vector<std::pair<std::int64_t, std::int64_t>> addedPostings_;  // text, workbook
+    std::vector<std::int64_t> droppedWorkbooks_;
+    std::unordered_set<std::int64_t> postedWorkbooks_;
     CellPacker packer_;
 };
 
@@ -797,6 +859,10 @@ IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_pt
     if (IndexStatus failure = store->execute("PRAGMA cache_size=-262144", "setting the cache")) return failure;
     if (!create) {
         if (IndexStatus failure = store->execute("PRAGMA mmap_size=1099511627776", "mapping the file")) return failure;
+    }
+    // An update run walks the tree before it stores a text.
+    if (exists && create) {
+        if (IndexStatus failure = store->startLoading(path)) return failure;
     }
     out = std::move(store);
     return std::nullopt;
