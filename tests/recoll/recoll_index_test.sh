@@ -109,6 +109,7 @@ encrypted|encrypted
 *42*|42
 foobar|foobar
 翡翠湾|翡翠湾
+かたかな|かたかな
 *7306.25*|7306.25
 *vendramin*|vendramin
 basic|basic
