@@ -112,6 +112,7 @@ foobar|foobar
 かたかな|かたかな
 *7306.25*|7306.25
 *vendramin*|vendramin
+"*7 03*"|7-03
 basic|basic
 cyclic|cyclic
 QUERIES
