@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the small workbooks that the recoll test indexes beside the reader's fixtures: each holds one text that
 recoll's word splitting could match differently from the search (Chinese characters split by a space, punctuation
-or a cell border; a number glued to Chinese text; a keyword inside a longer word). One workbook per text, because a
-search answers per workbook. Written with xlwt (Debian's python3-xlwt):
+or a cell border; a number glued to Chinese text; a keyword inside a longer word; full-width and katakana text,
+which the search folds and recoll does not; a code whose hyphens recoll splits words at). One workbook per text,
+because a search answers per workbook. Written with xlwt (Debian's python3-xlwt):
 
     /usr/bin/python3 tests/recoll/make_recoll_fixtures.py
 """
@@ -23,6 +24,11 @@ WORKBOOKS = {
     "number-with-comma": [["7306,25"]],
     "latin-inside-longer-word": [["Vendraminhof Lagerhalle 3"]],
     "latin-split-over-two-cells": [["Vendr", "amin"]],
+    "full-width-letters": [["ＶＥＮＤＲＡＭＩＮ社"]],
+    "katakana": [["カタカナ"]],
+    "number-with-full-width-point": [["7306．25"]],
+    "chinese-with-full-width-brackets": [["翡翠湾（二期）"]],
+    "code-with-hyphens": [["CG-2017-03696"]],
 }
 
 

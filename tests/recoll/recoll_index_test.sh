@@ -109,8 +109,10 @@ encrypted|encrypted
 *42*|42
 foobar|foobar
 翡翠湾|翡翠湾
+かたかな|かたかな
 *7306.25*|7306.25
 *vendramin*|vendramin
+"*7 03*"|7-03
 basic|basic
 cyclic|cyclic
 QUERIES
