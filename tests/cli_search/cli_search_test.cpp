@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -384,6 +385,32 @@ TEST_F(FindCommand, CtrlCStopsAFlatListingAtItsNextEntry) {
     EXPECT_GE(printed, 1);
     EXPECT_LT(printed, kMatches);
     EXPECT_EQ(outcome.status, 130);
+}
+
+// Installed as PREFIX/bin/sorvanek-find, the program hands the index's forms
+// to PREFIX/libexec/sorvanek-find-index with all its arguments, and says
+// so, failing the run, when that program is missing.
+TEST_F(FindCommand, TheIndexsFormsGoToTheIndexProgramOfTheInstallation) {
+    ASSERT_EQ(mkdir((root + "/bin").c_str(), 0700), 0);
+    std::ifstream built(SORVANEK_FIND, std::ios::binary);
+    write("bin/sorvanek-find", std::string(std::istreambuf_iterator<char>(built), {}));
+    ASSERT_EQ(chmod((root + "/bin/sorvanek-find").c_str(), 0700), 0);
+    const std::string program = root + "/bin/sorvanek-find";
+    const Lines arguments = {"--index-faults", root + "/index db"};
+
+    const Outcome missing = sorvanek::testing::runWatched(program, arguments);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err,
+              "sorvanek-find: cannot start " + root + "/libexec/sorvanek-find-index: No such file or directory\n");
+    EXPECT_EQ(missing.status, 2);
+
+    // A stand-in that tells what it was given.
+    ASSERT_EQ(mkdir((root + "/libexec").c_str(), 0700), 0);
+    write("libexec/sorvanek-find-index", "#!/bin/sh\nprintf '[%s]' \"$@\"\nexit 3\n");
+    ASSERT_EQ(chmod((root + "/libexec/sorvanek-find-index").c_str(), 0700), 0);
+    const Outcome started = sorvanek::testing::runWatched(program, arguments);
+    EXPECT_EQ(started.out, "[--index-faults][" + root + "/index db]");
+    EXPECT_EQ(started.status, 3);
 }
 
 // Every workbook matches at its first cell, so the walk never yields; the
