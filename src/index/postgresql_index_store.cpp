@@ -485,28 +485,38 @@ private:
             }
             if (IndexStatus failure = copy("COPY pending FROM STDIN", rows, "listing the texts")) return failure;
             PgParameters none;
-            PgResult result;
+            PgResult added;
             // In the order of their digests, so that runs that write at once
-            // take the texts' locks in one order.
+            // take the texts' locks in one order. Those added are known by
+            // what the statement answers; only a workbook with texts stored
+            // before has them looked up.
             if (IndexStatus failure = query("INSERT INTO texts(text, folded) SELECT text, folded FROM pending "
-                                            "ORDER BY md5(text) ON CONFLICT ((md5(text))) DO NOTHING",
-                                            none, result, "adding texts")) {
+                                            "ORDER BY md5(text) ON CONFLICT ((md5(text))) DO NOTHING RETURNING id, text",
+                                            none, added, "adding texts")) {
                 return failure;
             }
-            // Each by the digest's index: the planner, knowing nothing of the
-            // temporary table, would otherwise digest every stored text.
-            if (IndexStatus failure = query("SELECT p.n, (SELECT t.id FROM texts t WHERE md5(t.text) = md5(p.text) "
-                                            "AND t.text = p.text) FROM pending p",
-                                            none, result, "finding texts")) {
-                return failure;
+            for (int row = 0; row < PQntuples(added.get()); ++row) {
+                textIds_[pgBytes(added.get(), row, 1)] = pgInteger(added.get(), row, 0);
             }
-            if (IndexStatus failure = command("DELETE FROM pending", "listing the texts")) return failure;
-            for (int row = 0; row < PQntuples(result.get()); ++row) {
-                const auto n = static_cast<std::size_t>(pgInteger(result.get(), row, 0));
-                if (n < pending.size() && PQgetisnull(result.get(), row, 1) == 0) {
-                    textIds_[*pending[n].first] = pgInteger(result.get(), row, 1);
+            if (static_cast<std::size_t>(PQntuples(added.get())) < pending.size()) {
+                PgResult result;
+                // Each by the digest's index: the planner, knowing nothing of
+                // the temporary table, would otherwise digest every stored text.
+                if (IndexStatus failure = query("SELECT p.n, (SELECT t.id FROM texts t WHERE md5(t.text) = md5(p.text) "
+                                                "AND t.text = p.text) FROM pending p",
+                                                none, result, "finding texts")) {
+                    return failure;
+                }
+                for (int row = 0; row < PQntuples(result.get()); ++row) {
+                    const auto n = static_cast<std::size_t>(pgInteger(result.get(), row, 0));
+                    if (n < pending.size() && PQgetisnull(result.get(), row, 1) == 0) {
+                        textIds_[*pending[n].first] = pgInteger(result.get(), row, 1);
+                    }
                 }
             }
+            // Emptied as a new file: the rows a DELETE leaves behind would be read
+            // again by every later workbook of the transaction.
+            if (IndexStatus failure = command("TRUNCATE pending", "listing the texts")) return failure;
         }
         sheets.clear();
         texts.clear();

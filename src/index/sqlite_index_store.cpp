@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 #include <functional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -429,7 +430,13 @@ public:
             return IndexError{IndexError::Kind::Failed, std::string("reading the index: ") + sqlite3_errmsg(db_)};
         }
         dataVersion_ = version.integer(0);
-        loader_ = std::make_unique<TextDigestLoader>(path);
+        SqliteStatement last;
+        if (last.prepare(db_, "SELECT max(id) FROM texts") != SQLITE_OK || last.step() != SQLITE_ROW) {
+            return IndexError{IndexError::Kind::Failed, std::string("reading the index: ") + sqlite3_errmsg(db_)};
+        }
+        // Reading and digesting 4.5 million texts takes a thread seconds.
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        loader_ = std::make_unique<TextDigestLoader>(path, last.integer(0), threads);
         return std::nullopt;
     }
 
@@ -745,8 +752,8 @@ private:
     }
 
     IndexStatus textId(const ReadText& text, std::int64_t& id) {
-        if (const auto known = textIds_.find(text.digest); known != textIds_.end()) {
-            id = known->second;
+        if (const std::optional<std::int64_t> known = textIds_.find(text.digest)) {
+            id = *known;
             return std::nullopt;
         }
         SqliteStatement& add = statement(Query::AddText, "INSERT INTO texts(text, folded) VALUES(?, ?)");
@@ -792,7 +799,7 @@ private:
 
     void forgetTexts() {
         loader_.reset();
-        textIds_ = {};
+        textIds_.clear();
         sheetIds_.clear();
         addedTexts_.clear();
         addedSheets_.clear();

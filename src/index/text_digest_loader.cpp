@@ -1,8 +1,7 @@
 #include "index/text_digest_loader.h"
 
-#include <sqlite3.h>
-
-#include <algorithm>
+#include <barrier>
+#include <memory>
 #include <utility>
 
 #include "index/sqlite_statement.h"
@@ -16,43 +15,90 @@ IndexError failedReading(sqlite3* db) {
                       std::string("reading the texts: ") + (db != nullptr ? sqlite3_errmsg(db) : "out of memory")};
 }
 
-}  // namespace
-
-IndexStatus loadTextDigests(sqlite3* db, TextIds& out) {
-    SqliteStatement last;
-    if (last.prepare(db, "SELECT max(id) FROM texts") != SQLITE_OK || last.step() != SQLITE_ROW)
-        return failedReading(db);
-    out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(last.integer(0), 0)));
+// Every text with an id in (after, upTo], as its digest and id.
+template <typename Take>
+IndexStatus readDigests(sqlite3* db, std::int64_t after, std::int64_t upTo, const Take& take) {
     SqliteStatement texts;
-    if (texts.prepare(db, "SELECT id, text FROM texts") != SQLITE_OK) return failedReading(db);
+    if (texts.prepare(db, "SELECT id, text FROM texts WHERE id > ? AND id <= ?") != SQLITE_OK) return failedReading(db);
+    texts.bind(1, after);
+    texts.bind(2, upTo);
     int code;
-    while ((code = texts.step()) == SQLITE_ROW) out.emplace(digestOf(texts.text(1)), texts.integer(0));
+    while ((code = texts.step()) == SQLITE_ROW) take(digestOf(texts.text(1)), texts.integer(0));
     if (code != SQLITE_DONE) return failedReading(db);
     return std::nullopt;
 }
 
-TextDigestLoader::TextDigestLoader(std::string path) : thread_([this, path = std::move(path)] { load(path); }) {}
+}  // namespace
 
-TextDigestLoader::~TextDigestLoader() {
-    if (thread_.joinable()) thread_.join();
+std::optional<std::int64_t> TextIds::find(const TextDigest& digest) const {
+    const Part& part = parts_[partNumber(digest)];
+    const auto found = part.find(digest);
+    if (found == part.end()) return std::nullopt;
+    return found->second;
 }
 
-void TextDigestLoader::load(const std::string& path) {
+void TextIds::clear() {
+    for (Part& part : parts_) part = {};
+}
+
+IndexStatus loadTextDigests(sqlite3* db, TextIds& out) {
+    return readDigests(db, INT64_MIN, INT64_MAX,
+                       [&](const TextDigest& digest, std::int64_t id) { out.emplace(digest, id); });
+}
+
+TextDigestLoader::TextDigestLoader(std::string path, std::int64_t lastId, unsigned threads)
+    : path_(std::move(path)), read_(threads), failures_(threads) {
+    const std::int64_t step = lastId / threads + 1;
+    auto reading = std::make_shared<std::barrier<>>(static_cast<std::ptrdiff_t>(threads));
+    for (unsigned i = 0; i < threads; ++i) {
+        const std::int64_t after = i == 0 ? INT64_MIN : step * i;
+        const std::int64_t upTo = i + 1 == threads ? INT64_MAX : step * (i + 1);
+        threads_.emplace_back([this, i, after, upTo, reading, threads] {
+            readRange(i, after, upTo);
+            reading->arrive_and_wait();
+            for (std::size_t part = i; part < TextIds::kParts; part += threads) fill(part);
+        });
+    }
+}
+
+TextDigestLoader::~TextDigestLoader() {
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void TextDigestLoader::readRange(std::size_t part, std::int64_t after, std::int64_t upTo) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        failure_ = failedReading(db);
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        failures_[part] = failedReading(db);
     } else {
         sqlite3_busy_timeout(db, 10000);
-        failure_ = loadTextDigests(db, ids_);
+        Read& read = read_[part];
+        failures_[part] = readDigests(db, after, upTo, [&](const TextDigest& digest, std::int64_t id) {
+            read.emplace_back(digest, id);
+        });
     }
     sqlite3_close_v2(db);
 }
 
+void TextDigestLoader::fill(std::size_t part) {
+    TextIds::Part& into = ids_.parts_[part];
+    std::size_t count = 0;
+    for (const Read& read : read_) count += read.size();
+    into.reserve(count / TextIds::kParts + count / (4 * TextIds::kParts));
+    for (const Read& read : read_) {
+        for (const auto& [digest, id] : read) {
+            if (TextIds::partNumber(digest) == part) into.emplace(digest, id);
+        }
+    }
+}
+
 IndexStatus TextDigestLoader::take(TextIds& out) {
-    if (thread_.joinable()) thread_.join();
-    if (failure_) return failure_;
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    for (IndexStatus& failure : failures_) {
+        if (failure) return failure;
+    }
     out = std::move(ids_);
-    ids_ = {};
+    ids_.clear();
     return std::nullopt;
 }
 
