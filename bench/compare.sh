@@ -15,7 +15,8 @@
 #   BENCH_OUT        hyperfine JSON, answers and the table         build/bench-results
 #   BENCH_RUNS       timed runs of sorvanek-find, grep and cat     10
 #   BENCH_SLOW_RUNS  timed runs of the xlrd script and xls2csv     3 (0: leave them out)
-#   BENCH_COLD_RUNS  timed runs of each cold-cache command         3
+#   BENCH_COLD_RUNS  timed runs of each cold-cache command         3 (0: leave them out, as on a machine whose
+#                    page cache others' timings rely on)
 #   BENCH_BEFORE     another sorvanek-find to time beside this one (the build before a change), as "before",
 #                    with all workers and with -j 1
 #   BENCH_SCALE      copies of the corpus in the scaling table (0: no scaling table)  10
@@ -96,9 +97,10 @@ add() {
 }
 rg_command() { echo "rg -l -i -F -uuu --iglob '*.xls' -e $1 $(sq "$2")"; }
 
-# Dropping the page cache needs root; elsewhere the cold rounds are left out.
+# Dropping the page cache needs root; elsewhere, or with BENCH_COLD_RUNS=0, the cold rounds are left out.
 can_drop=0
-if [ "$(id -u)" -eq 0 ] && sh -c "$drop_caches" 2>/dev/null; then can_drop=1
+if [ "$cold_runs" -eq 0 ]; then :
+elif [ "$(id -u)" -eq 0 ] && sh -c "$drop_caches" 2>/dev/null; then can_drop=1
 else echo "Cold-cache rounds skipped: the page cache can only be dropped as root." >&2; fi
 
 while IFS=$'\t' read -r key keyword; do

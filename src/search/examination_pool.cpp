@@ -366,10 +366,10 @@ void ExaminationPool::workerLoop() {
         // the bound; a size that cannot be had weighs nothing. Once read, it
         // is weighed again by what reading it will hold (a zip archive may
         // inflate to a hundred times its size): when that does not fit, its
-        // bytes are let go and it waits, holding nothing, in line for room
-        // for its true weight.
-        const std::uint64_t size = files_.fileSize(job->path).value_or(0);
-        std::size_t weight = clampedWeight(size);
+        // bytes are let go and it waits, holding only the open file, in line
+        // for room for its true weight.
+        std::unique_ptr<FileSystem::PendingLoad> pending = files_.prepareLoad(job->path);
+        std::size_t weight = clampedWeight(pending->size().value_or(0));
         std::optional<xls::Result<std::unique_ptr<FileContents>>> contents;
         std::uint64_t inputs = 0;
         bool everyMatch = false;
@@ -420,7 +420,7 @@ void ExaminationPool::workerLoop() {
             everyMatch = job == awaited_ ? awaitedEveryMatch_ : everyMatch_;
             lock.unlock();
 
-            contents.emplace(files_.loadFile(job->path));
+            contents.emplace(pending->load());
             if (!*contents) break;
             const std::size_t held = clampedWeight(xls::readingFootprint((*contents).value()->bytes()));
             if (held <= weight) break;
@@ -458,6 +458,8 @@ void ExaminationPool::workerLoop() {
         Examination found =
             examineWorkbook(job->path, *contents, window, window, matcher, everyMatch, &outlet, batchBytes_);
         if (*contents) (*contents).value().reset();
+        // Closed outside the lock, which the other workers wait for.
+        pending.reset();
 
         lock.lock();
         --loadsInFlight_;

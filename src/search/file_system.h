@@ -141,6 +141,20 @@ public:
     // open and again on the open file, so a FIFO, device or socket is never
     // opened, whatever its name.
     virtual xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) = 0;
+
+    // A file about to be loaded: weighed by its size first (fileSize()),
+    // then loaded, once or again, as loadFile() loads it.
+    class PendingLoad {
+    public:
+        virtual ~PendingLoad() = default;
+        virtual std::optional<std::uint64_t> size() const = 0;
+        virtual xls::Result<std::unique_ptr<FileContents>> load() = 0;
+    };
+
+    // The file at `path` to be weighed and then loaded. Where a file system
+    // can tell the size from the open file it opens it here, so that the
+    // weighing and the load look the name up once between them.
+    virtual std::unique_ptr<PendingLoad> prepareLoad(const std::string& path);
 };
 
 // The file system of the platform the program runs on (file_system_posix.cpp,

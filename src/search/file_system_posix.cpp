@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "search/loaded_file.h"
 
@@ -228,14 +229,45 @@ std::optional<std::uint64_t> PosixFileSystem::fileSize(const std::string& path) 
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+namespace {
+
+// The open file answers both: its size from the status taken at the open.
+class OpenedLoad final : public FileSystem::PendingLoad {
+public:
+    explicit OpenedLoad(xls::Result<xls::OpenWorkbookFile> file) : file_(std::move(file)) {}
+    std::optional<std::uint64_t> size() const override {
+        if (!file_) return std::nullopt;
+        return file_.value().size();
+    }
+    xls::Result<std::unique_ptr<FileContents>> load() override {
+        if (!file_) return file_.error();
+        return readFileContents(file_.value());
+    }
+
+private:
+    const xls::Result<xls::OpenWorkbookFile> file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem::PendingLoad> PosixFileSystem::prepareLoad(const std::string& path) {
+    return std::make_unique<OpenedLoad>(openFile(path));
+}
+
 xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::string& path) {
+    const xls::Result<xls::OpenWorkbookFile> file = openFile(path);
+    if (!file) return file.error();
+    return readFileContents(file.value());
+}
+
+xls::Result<xls::OpenWorkbookFile> PosixFileSystem::openFile(const std::string& path) {
     // A path short enough for the system is resolved by it: the kept handles
     // follow one walk at a time, and workers loading in parallel would take
     // them from one another, each reopening the levels the other let go.
-    if (path.size() < PATH_MAX) return loadFileContents(path);
+    if (path.size() < PATH_MAX) return xls::openWorkbookFileAt(AT_FDCWD, path);
     const SplitPath split = splitPath(path);
     // The directory's handle is taken for this file alone, so that the file
-    // is read outside the lock.
+    // is opened outside the lock.
     int directory = AT_FDCWD;
     {
         HandleChain& chain = chainOfThisThread();
@@ -246,7 +278,7 @@ xls::Result<std::unique_ptr<FileContents>> PosixFileSystem::loadFile(const std::
         if (directory == -1) return systemError(errno);
     }
     const Descriptor owned(directory == AT_FDCWD ? -1 : directory);
-    return loadFileContentsAt(directory, split.name);
+    return xls::openWorkbookFileAt(directory, split.name);
 }
 
 std::unique_ptr<FileSystem> makePlatformFileSystem() { return std::make_unique<PosixFileSystem>(); }

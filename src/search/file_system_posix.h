@@ -10,6 +10,7 @@
 
 #include "search/directory_handles_posix.h"
 #include "search/file_system.h"
+#include "sorvanek/xls/workbook_file.h"
 
 namespace sorvanek::search {
 
@@ -44,6 +45,7 @@ public:
     std::optional<EntryIdentity> fileIdentity(const std::string& path) override;
     bool isWithin(const std::string& path, const std::string& directory) const override;
     xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
+    std::unique_ptr<PendingLoad> prepareLoad(const std::string& path) override;
 
 private:
     void closeListing();
@@ -58,6 +60,8 @@ private:
     // The status of the entry at `path`, links followed; false with errno
     // set when there is none.
     bool status(std::string_view path, struct stat& info);
+
+    xls::Result<xls::OpenWorkbookFile> openFile(const std::string& path);
 
     DIR* listing_ = nullptr;
     Attributes requested_ = 0;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "sorvanek/xls/workbook_file.h"
-
 namespace sorvanek::search {
 
 namespace {
@@ -29,8 +27,8 @@ xls::Result<std::unique_ptr<FileContents>> loadFileContents(const std::string& p
 }
 
 #if !defined(_WIN32)
-xls::Result<std::unique_ptr<FileContents>> loadFileContentsAt(int directory, const std::string& name) {
-    return held(xls::loadWorkbookFileAt(directory, name));
+xls::Result<std::unique_ptr<FileContents>> readFileContents(const xls::OpenWorkbookFile& file) {
+    return held(file.read());
 }
 #endif
 

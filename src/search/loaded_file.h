@@ -5,6 +5,7 @@
 
 #include "search/file_system.h"
 #include "sorvanek/xls/error.h"
+#include "sorvanek/xls/workbook_file.h"
 
 namespace sorvanek::search {
 
@@ -14,8 +15,8 @@ namespace sorvanek::search {
 xls::Result<std::unique_ptr<FileContents>> loadFileContents(const std::string& path);
 
 #if !defined(_WIN32)
-// The same for the entry `name` of the directory open as `directory`.
-xls::Result<std::unique_ptr<FileContents>> loadFileContentsAt(int directory, const std::string& name);
+// The bytes of a file opened already.
+xls::Result<std::unique_ptr<FileContents>> readFileContents(const xls::OpenWorkbookFile& file);
 #endif
 
 }  // namespace sorvanek::search

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,12 +29,12 @@ Error notRegularFile() { return makeError(ErrorKind::NotWorkbook, "not a regular
 
 Error fromErrno(int error) { return cannotOpen(std::strerror(error)); }
 
-// Reads up to `size` bytes at the file's current position into `into`;
-// fewer only at the end of the file. -1 on a read error (errno says which).
-ssize_t readFully(int fd, std::uint8_t* into, std::size_t size) {
+// Reads up to `size` bytes from `offset` on into `into`; fewer only at the
+// end of the file. -1 on a read error (errno says which).
+ssize_t readFully(int fd, std::uint8_t* into, std::size_t size, std::size_t offset) {
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = ::read(fd, into + done, size - done);
+        ssize_t n = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
@@ -50,6 +52,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -59,10 +62,17 @@ private:
 
 Result<FileBytes> loadWorkbookFile(const std::string& path) { return loadWorkbookFileAt(AT_FDCWD, path); }
 
-// The file is read into memory, not mapped: a mapped file that another
-// program shortens while we scan it kills the process with SIGBUS, and the
-// copy costs little next to decoding the records.
 Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name) {
+    Result<OpenWorkbookFile> file = openWorkbookFileAt(directory, name);
+    if (!file) return file.error();
+    return file.value().read();
+}
+
+OpenWorkbookFile::~OpenWorkbookFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& name) {
     // Opening a FIFO releases a writer waiting for a reader, and opening a
     // device acts on it (a tape rewinds): only a regular file is opened.
     struct stat info {};
@@ -75,15 +85,25 @@ Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name) {
     if (fd.get() < 0) return fromErrno(errno);
     if (::fstat(fd.get(), &info) != 0) return fromErrno(errno);
     if (!S_ISREG(info.st_mode)) return notRegularFile();
+    const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return OpenWorkbookFile(fd.release(), size);
+}
 
+// The file is read into memory, not mapped: a mapped file that another
+// program shortens while we scan it kills the process with SIGBUS, and the
+// copy costs little next to decoding the records.
+Result<FileBytes> OpenWorkbookFile::read() const {
     FileBytes file;
-    if (info.st_size <= 0) return file;
-    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size_ == 0) return file;
+    if constexpr (sizeof(std::size_t) < sizeof size_) {
+        if (size_ > SIZE_MAX) return cannotOpen("not enough memory for " + std::to_string(size_) + " bytes");
+    }
+    const auto size = static_cast<std::size_t>(size_);
 
     // The first bytes tell whether any format reads the file at all: binary
     // data of any size (a 2 GB sparse file named .xls) costs one small read.
     std::array<std::uint8_t, kFormatHeadSize> head{};
-    const ssize_t headSize = readFully(fd.get(), head.data(), std::min(size, head.size()));
+    const ssize_t headSize = readFully(fd_, head.data(), std::min(size, head.size()), 0);
     if (headSize < 0) return fromErrno(errno);
     const std::span<const std::uint8_t> headBytes(head.data(), static_cast<std::size_t>(headSize));
     if (detectFileFormat(headBytes) == FileFormat::Unknown)
@@ -96,7 +116,7 @@ Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name) {
     // A file that shrinks while it is read gives what it still held.
     std::size_t done = headBytes.size();
     if (done == head.size()) {
-        const ssize_t rest = readFully(fd.get(), file.data_.get() + done, size - done);
+        const ssize_t rest = readFully(fd_, file.data_.get() + done, size - done, done);
         if (rest < 0) return fromErrno(errno);
         done += static_cast<std::size_t>(rest);
     }

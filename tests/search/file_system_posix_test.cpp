@@ -265,6 +265,12 @@ TEST_F(TempTree, NothingButRegularFilesIsOpened) {
     const auto loaded = files.loadFile(path("fifo.xls"));
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().message(), "not a workbook: not a regular file");
+    // Nor to be weighed, as the workers weigh a load before they read it.
+    const std::unique_ptr<FileSystem::PendingLoad> pending = files.prepareLoad(path("fifo.xls"));
+    EXPECT_FALSE(pending->size().has_value());
+    const auto pendingLoaded = pending->load();
+    ASSERT_FALSE(pendingLoaded.ok());
+    EXPECT_EQ(pendingLoaded.error().message(), "not a workbook: not a regular file");
     EXPECT_EQ(watch.opens(), 0u);
     if (!device) GTEST_SKIP() << "no device node could be made here";
 }
@@ -321,6 +327,7 @@ TEST_F(TempTree, WorkbooksBelowAnyPathLengthAreFoundUnderTheirWholePaths) {
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(found[i] == expected[i]) << "workbook " << i;
     EXPECT_TRUE(files.fileIdentity(expected.back()).has_value());
+    EXPECT_EQ(files.prepareLoad(expected.back())->size(), match.size());
 }
 
 // The handles along a deep chain: few of them open, and every level can be

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -152,6 +153,32 @@ TEST_F(WorkbookFileTest, OnlyTheFirstBytesOfBinaryDataAreRead) {
     auto whole = loadWorkbookFile(write("long.xls", longText));
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(text(whole.value().bytes()), longText);
+}
+
+// A file opened to be weighed is read later, perhaps twice (let go for want
+// of room and read again): each read gives the whole file that was weighed,
+// from its first byte, even once its name leads to another file.
+TEST_F(WorkbookFileTest, AnOpenedFileIsReadWholeAsOftenAsAskedWhateverItsNameBecomes) {
+    const std::string content = std::string(2 * 4096, 'w') + "\tend\n";
+    const std::string file = write("opened.xls", content);
+    Result<OpenWorkbookFile> opened = openWorkbookFileAt(AT_FDCWD, file);
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    EXPECT_EQ(opened.value().size(), content.size());
+
+    fs::rename(write("other.xls", "other\n"), file);
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        auto got = opened.value().read();
+        ASSERT_TRUE(got.ok()) << got.error().message();
+        EXPECT_EQ(text(got.value().bytes()), content);
+    }
+
+    const Result<OpenWorkbookFile> pipe = [&] {
+        EXPECT_EQ(::mkfifo(path("pipe.xls").c_str(), 0600), 0);
+        return openWorkbookFileAt(AT_FDCWD, path("pipe.xls"));
+    }();
+    ASSERT_FALSE(pipe.ok());
+    EXPECT_EQ(pipe.error().context, "not a regular file");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ private:
 #if defined(_WIN32)
     friend Result<FileBytes> loadWorkbookFile(const std::string& path);
 #else
-    friend Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name);
+    friend class OpenWorkbookFile;
 #endif
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t size_ = 0;
@@ -48,6 +48,34 @@ Result<FileBytes> loadWorkbookFile(const std::string& path);
 // The same for the entry `name` of the directory open as `directory` (or
 // AT_FDCWD), so that a path of any length can be read.
 Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name);
+
+// A regular file opened as loadWorkbookFileAt opens one, its bytes not read
+// yet: its size, as it stood at the open, can be weighed before memory is
+// taken for them, without looking the name up again.
+class OpenWorkbookFile {
+public:
+    OpenWorkbookFile(OpenWorkbookFile&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+    OpenWorkbookFile& operator=(OpenWorkbookFile&&) = delete;
+    OpenWorkbookFile(const OpenWorkbookFile&) = delete;
+    OpenWorkbookFile& operator=(const OpenWorkbookFile&) = delete;
+    ~OpenWorkbookFile();
+
+    std::uint64_t size() const { return size_; }
+
+    // Its bytes as loadWorkbookFileAt reads them, from the first one each
+    // time it is asked: up to the size taken at the open.
+    Result<FileBytes> read() const;
+
+private:
+    friend Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& name);
+    OpenWorkbookFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+
+    int fd_;
+    std::uint64_t size_;
+};
+
+Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& name);
 #endif
 
 }  // namespace sorvanek::xls
