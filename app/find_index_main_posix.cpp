@@ -1,7 +1,8 @@
-// sorvanek-find-index: sorvanek-find's --index, --from and --index-faults,
-// which sorvanek-find hands over to it with all its arguments. Only this
-// program links SQLite and libpq, so that a search starts without loading
-// them.
+// sorvanek-find-index and sorvanek-find-index-postgresql: sorvanek-find's
+// --index, --from and --index-faults, which sorvanek-find hands over to one
+// of them with all its arguments. Only these programs link SQLite, and only
+// the second libpq, so that a search starts without loading either and a
+// query of an SQLite index without libpq.
 #include <string_view>
 #include <vector>
 

@@ -8,28 +8,33 @@
 #include <string>
 
 #include "find_exit_status.h"
+#include "find_index.h"
 #include "find_messages.h"
 #include "find_program_path.h"
+#include "index/index_location.h"
 
 namespace sorvanek::app {
 
 namespace {
 
-constexpr const char* kIndexProgram = "sorvanek-find-index";
+// One program per engine, so that a query of an SQLite index maps no libpq.
+const char* indexProgramName(const FindOptions& options) {
+    return index::namesPostgresql(indexLocation(options)) ? "sorvanek-find-index-postgresql" : "sorvanek-find-index";
+}
 
-std::filesystem::path indexProgram() {
+std::filesystem::path indexProgram(const char* name) {
     const std::filesystem::path program = programPath();
-    if (!program.is_absolute()) return SORVANEK_INDEX_PROGRAM;
-    std::filesystem::path beside = program.parent_path() / kIndexProgram;
+    if (!program.is_absolute()) return std::filesystem::path(SORVANEK_LIBEXECDIR) / name;
+    std::filesystem::path beside = program.parent_path() / name;
     if (::access(beside.c_str(), X_OK) == 0) return beside;
-    return program.parent_path().parent_path() / "libexec" / kIndexProgram;
+    return program.parent_path().parent_path() / "libexec" / name;
 }
 
 }  // namespace
 
 IndexCommand indexCommand(char** argv) {
-    return [argv](const FindOptions&) {
-        const std::filesystem::path program = indexProgram();
+    return [argv](const FindOptions& options) {
+        const std::filesystem::path program = indexProgram(indexProgramName(options));
         ::execv(program.c_str(), argv);
         const int error = errno;
         say("cannot start " + program.string() + ": " + std::strerror(error));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "find_options.h"
 
 namespace sorvanek::app {
@@ -8,6 +10,12 @@ namespace sorvanek::app {
 // --index-faults.
 inline bool asksForIndex(const FindOptions& options) {
     return !options.index.empty() || !options.from.empty() || !options.indexFaults.empty();
+}
+
+// The INDEX of that form.
+inline const std::string& indexLocation(const FindOptions& options) {
+    if (!options.index.empty()) return options.index;
+    return !options.from.empty() ? options.from : options.indexFaults;
 }
 
 // That form (find_index_posix.cpp; the Windows build has no index and says

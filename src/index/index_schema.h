@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "index/index_error.h"
 
@@ -11,14 +12,14 @@ namespace sorvanek::index {
 // index of another version is refused rather than read wrongly. Each store
 // counts its own.
 inline constexpr std::int64_t kSqliteIndexFormat = 4;
-inline constexpr std::int64_t kPostgresqlIndexFormat = 2;
+inline constexpr std::int64_t kPostgresqlIndexFormat = 3;
 
 // An index of another version: made by another sorvanek-find, so made
-// again rather than read or written.
-inline IndexError formatRefused(std::int64_t found, std::int64_t wanted) {
+// again rather than read or written. `how`: what making it again takes.
+inline IndexError formatRefused(std::int64_t found, std::int64_t wanted, std::string_view how = "remove it, then --index") {
     return IndexError{IndexError::Kind::NotIndex,
                       "its tables are of format " + std::to_string(found) + ", this sorvanek-find's of " +
-                          std::to_string(wanted) + ": make the index again (remove it, then --index)"};
+                          std::to_string(wanted) + ": make the index again (" + std::string(how) + ")"};
 }
 
 }  // namespace sorvanek::index

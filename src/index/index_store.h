@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "index/index_error.h"
+#include "index/index_location.h"
 #include "index/index_records.h"
 
 namespace sorvanek::index {
@@ -75,14 +76,13 @@ public:
     virtual IndexStatus allCells(bool firstOnly, const CellVisitor& visit) = 0;
 };
 
-// The index that `location` names: a postgresql:// (or postgres://)
-// connection URI, otherwise the path of an SQLite file. `create` makes a
-// new index where there is none (the update run); a query opens only an
+// The index that `location` names (namesPostgresql). `create` makes a new
+// index where there is none (the update run); a query opens only an
 // existing one. An existing file or database that is no index of this
-// program's is refused, never written.
+// program's is refused, never written. Two definitions, one per program:
+// both engines (open_index_store.cpp), or SQLite alone
+// (open_sqlite_index_store.cpp), which spares an SQLite query the loading
+// of libpq and the twenty libraries it brings.
 IndexStatus openIndexStore(const std::string& location, bool create, std::unique_ptr<IndexStore>& out);
-
-// What the text of a location would open, for the messages.
-bool namesPostgresql(std::string_view location);
 
 }  // namespace sorvanek::index

@@ -5,10 +5,6 @@
 
 namespace sorvanek::index {
 
-bool namesPostgresql(std::string_view location) {
-    return location.starts_with("postgresql://") || location.starts_with("postgres://");
-}
-
 IndexStatus openIndexStore(const std::string& location, bool create, std::unique_ptr<IndexStore>& out) {
     if (namesPostgresql(location)) return openPostgresqlIndex(location, create, out);
     return openSqliteIndex(location, create, out);

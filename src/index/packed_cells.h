@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,32 @@ inline std::int64_t unzigzag(std::uint64_t value) {
     return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
+// The common cell, whose sheet, row step and column take a byte each and
+// its text id at most five, from eight bytes read at once: a query goes
+// through millions of cells, and a byte at a time costs it a branch it
+// cannot foresee for each. False for any other cell, which the caller then
+// reads byte by byte.
+inline bool readCommonCell(std::string_view bytes, std::size_t at, std::uint64_t& sheet, std::uint64_t& delta,
+                           std::uint64_t& col, std::uint64_t& text, std::size_t& next) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (at > bytes.size() || bytes.size() - at < 8) return false;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if ((word & 0x808080u) != 0) return false;
+    // Of the bytes after the column, the first without the continuation bit
+    // is the text id's last.
+    const std::uint64_t ends = ~word & 0x8080808080000000u;
+    if (ends == 0) return false;
+    const auto textBytes = static_cast<unsigned>(std::countr_zero(ends) / 8 - 2);
+    const std::uint64_t t = (word >> 24) & ((std::uint64_t{1} << (8 * textBytes)) - 1);
+    sheet = word & 0x7F;
+    delta = (word >> 8) & 0x7F;
+    col = (word >> 16) & 0x7F;
+    text = (t & 0x7F) | ((t >> 1) & 0x3F80) | ((t >> 2) & 0x1FC000) | ((t >> 3) & 0xFE00000) | ((t >> 4) & 0x7F0000000);
+    next = at + 3 + textBytes;
+    return true;
+}
+
 }  // namespace packed_detail
 
 // The cell at `at` of `bytes`, the row of the cell before it in `row`: on a
@@ -71,11 +99,13 @@ inline PackedRead readPackedCell(std::string_view bytes, std::size_t& at, std::i
     std::uint64_t delta = 0;
     std::uint64_t col = 0;
     std::uint64_t text = 0;
-    PackedRead read = readVarint(bytes, next, sheet);
-    if (read == PackedRead::Cell) read = readVarint(bytes, next, delta);
-    if (read == PackedRead::Cell) read = readVarint(bytes, next, col);
-    if (read == PackedRead::Cell) read = readVarint(bytes, next, text);
-    if (read != PackedRead::Cell) return read;
+    if (!packed_detail::readCommonCell(bytes, at, sheet, delta, col, text, next)) {
+        PackedRead read = readVarint(bytes, next, sheet);
+        if (read == PackedRead::Cell) read = readVarint(bytes, next, delta);
+        if (read == PackedRead::Cell) read = readVarint(bytes, next, col);
+        if (read == PackedRead::Cell) read = readVarint(bytes, next, text);
+        if (read != PackedRead::Cell) return read;
+    }
     const std::int64_t cellRow = row + packed_detail::unzigzag(delta);
     if (cellRow < 0 || cellRow > UINT32_MAX || col > UINT32_MAX || sheet > INT64_MAX || text > INT64_MAX) {
         return PackedRead::Damaged;

@@ -388,29 +388,41 @@ TEST_F(FindCommand, CtrlCStopsAFlatListingAtItsNextEntry) {
 }
 
 // Installed as PREFIX/bin/sorvanek-find, the program hands the index's forms
-// to PREFIX/libexec/sorvanek-find-index with all its arguments, and says
-// so, failing the run, when that program is missing.
+// to the program of the index's engine in PREFIX/libexec with all its
+// arguments, and says so, failing the run, when that program is missing.
 TEST_F(FindCommand, TheIndexsFormsGoToTheIndexProgramOfTheInstallation) {
     ASSERT_EQ(mkdir((root + "/bin").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root + "/libexec").c_str(), 0700), 0);
     std::ifstream built(SORVANEK_FIND, std::ios::binary);
     write("bin/sorvanek-find", std::string(std::istreambuf_iterator<char>(built), {}));
     ASSERT_EQ(chmod((root + "/bin/sorvanek-find").c_str(), 0700), 0);
     const std::string program = root + "/bin/sorvanek-find";
-    const Lines arguments = {"--index-faults", root + "/index db"};
+    const struct {
+        Lines arguments;
+        std::string started;
+    } cases[] = {
+        {{"--index-faults", root + "/index db"}, "sorvanek-find-index"},
+        {{"--from", "postgresql://reader@/sorvanek?host=/run", "x", root}, "sorvanek-find-index-postgresql"},
+        {{"--index", "postgres://fs1@db/sorvanek", "-s", root}, "sorvanek-find-index-postgresql"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const std::string index = root + "/libexec/" + c.started;
+        const Outcome missing = sorvanek::testing::runWatched(program, c.arguments);
+        EXPECT_EQ(missing.out, "");
+        EXPECT_EQ(missing.err, "sorvanek-find: cannot start " + index + ": No such file or directory\n");
+        EXPECT_EQ(missing.status, 2);
 
-    const Outcome missing = sorvanek::testing::runWatched(program, arguments);
-    EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err,
-              "sorvanek-find: cannot start " + root + "/libexec/sorvanek-find-index: No such file or directory\n");
-    EXPECT_EQ(missing.status, 2);
-
-    // A stand-in that tells what it was given.
-    ASSERT_EQ(mkdir((root + "/libexec").c_str(), 0700), 0);
-    write("libexec/sorvanek-find-index", "#!/bin/sh\nprintf '[%s]' \"$@\"\nexit 3\n");
-    ASSERT_EQ(chmod((root + "/libexec/sorvanek-find-index").c_str(), 0700), 0);
-    const Outcome started = sorvanek::testing::runWatched(program, arguments);
-    EXPECT_EQ(started.out, "[--index-faults][" + root + "/index db]");
-    EXPECT_EQ(started.status, 3);
+        // A stand-in that tells what it was given.
+        write("libexec/" + c.started, "#!/bin/sh\nprintf '[%s]' \"$@\"\nexit 3\n");
+        ASSERT_EQ(chmod(index.c_str(), 0700), 0);
+        std::string given;
+        for (const std::string& argument : c.arguments) given += "[" + argument + "]";
+        const Outcome started = sorvanek::testing::runWatched(program, c.arguments);
+        EXPECT_EQ(started.out, given);
+        EXPECT_EQ(started.status, 3);
+        ASSERT_EQ(unlink(index.c_str()), 0);
+    }
 }
 
 // Every workbook matches at its first cell, so the walk never yields; the

@@ -20,7 +20,7 @@ namespace {
 const std::vector<std::string> kKeywords = {
     "number", "NUMBER", "ｎｕｍｂｅｒ", "かたかな", "ハンカク", "abc", "你好", "公司", "3.14", "42", "5", "2024/2/29",
     "23:59", "true", "FALSE", "#div/0!", "#n/a", "", " ", "a", "中", "line one\ntwo", "line one\nline", "café",
-    "row after row, out of order;", "no cell holds this",
+    "row after row, out of order;", "total", "no cell holds this",
 };
 
 // The forms of the search: options and DIRs, "@" standing for the tree's root.

@@ -50,6 +50,9 @@ void makeAnswerTree(const TempDirectory& directory) {
     ASSERT_TRUE(directory.write("tree/中文目录/账目.xls", fixtureBytes("gnumeric-biff7-cp936.xls")));
     ASSERT_TRUE(directory.write("tree/sub/kana.xls", "カタカナ\tﾊﾝｶｸ\tＡＢＣ\n1\t2\n"));
     ASSERT_TRUE(directory.write("tree/sub/broken.xls", fixtureBytes("truncated.xls")));
+    // A text workbook's sheet is named for its file: here as its cell, which
+    // is found by its folded form all the same.
+    ASSERT_TRUE(directory.write("tree/sub/Total.xls", "Total\tsum\n"));
     // A long sheet whose first match comes only after thousands of cells.
     std::string ledger;
     for (int row = 0; row < 3000; ++row) ledger += "entry " + std::to_string(row) + "\t" + std::to_string(row * 7919) + "\n";

@@ -35,7 +35,8 @@ std::vector<std::string> indexEngines();
 // The tree of the answers' tests below `root`: every reader fixture in
 // fixtures/, and a made tree with subdirectories, a link to a workbook, a
 // hidden workbook, a directory named like a workbook, a name in Chinese, a
-// text workbook of kana and full-width letters, and one of many rows.
+// text workbook of kana and full-width letters, one whose sheet is named as
+// its one cell, and one of many rows.
 void makeAnswerTree(const TempDirectory& directory);
 
 }  // namespace sorvanek::testing

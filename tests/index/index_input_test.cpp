@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 
 #include "index/index_engines.h"
+#include "index/postgresql_server.h"
 #include "support/fixtures.h"
 
 namespace sorvanek::testing {
@@ -56,6 +58,38 @@ TEST_F(Refusals, AFileThatIsNoIndexIsNamedAndLeftAsItWas) {
         }
     }
     EXPECT_EQ(fileBytes(directory.path("other.db")), otherBytes);
+}
+
+// The tables of an earlier format are refused, by the update run as by a
+// query, and left as they were: other servers' runs and users' queries may
+// still be using them.
+TEST_F(Refusals, AServersIndexOfAnEarlierFormatIsNamedAndLeftAsItWas) {
+    std::string why;
+    PostgresqlServer* server = PostgresqlServer::shared(why);
+    ASSERT_NE(server, nullptr) << why;
+    const std::optional<std::string> uri = server->newDatabase();
+    ASSERT_TRUE(uri);
+    const std::string earlier =
+        "CREATE TABLE sorvanek_index(format integer NOT NULL); INSERT INTO sorvanek_index VALUES(2);"
+        "CREATE TABLE cells(workbook bigint, place integer, sheet bigint, \"row\" integer, col integer, text bigint);"
+        "INSERT INTO cells VALUES(1, 0, 1, 0, 0, 2)";
+    ASSERT_TRUE(server->psql(*uri, earlier));
+    const std::string tables = "SELECT string_agg(tablename, ' ' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'";
+    const std::optional<std::string> before = server->psql(*uri, tables + "; SELECT * FROM cells");
+    ASSERT_TRUE(before);
+    for (const char* form : {"--index", "--from"}) {
+        Lines arguments = {form, *uri};
+        if (std::string(form) == "--from") arguments.push_back("number");
+        arguments.push_back(directory.path("tree"));
+        const WatchedOutcome outcome = runFind(arguments);
+        EXPECT_EQ(outcome.status, 2) << form;
+        EXPECT_NE(outcome.err.find("of format 2, this sorvanek-find's of 3: make the index again (in a new database, "
+                                   "or this one emptied, then --index)"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(server->psql(*uri, tables + "; SELECT * FROM cells"), before) << "written by " << form;
+    }
 }
 
 TEST_F(Refusals, AMissingIndexIsNamedAndNotMade) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,22 +23,52 @@ std::vector<PackedCell> unpacked(const std::string& bytes, bool& whole) {
     return cells;
 }
 
-TEST(PackedCells, ComeBackAsTheyWentInWhateverTheirRowsAndIds) {
-    const std::vector<PackedCell> cells = {
-        {1, 0, 0, 1}, {1, 0, 1, 300}, {1, 65535, 16383, 5000000}, {2, 3, 0, 1}, {2, 0, 2, INT64_MAX}, {7, 4294967295u, 4294967295u, 0},
-    };
+void expectSame(const std::vector<PackedCell>& back, const std::vector<PackedCell>& cells) {
+    ASSERT_EQ(back.size(), cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(back[i].sheet, cells[i].sheet) << i;
+        EXPECT_EQ(back[i].row, cells[i].row) << i;
+        EXPECT_EQ(back[i].col, cells[i].col) << i;
+        EXPECT_EQ(back[i].text, cells[i].text) << i;
+    }
+}
+
+void expectRoundTrip(const std::vector<PackedCell>& cells) {
     CellPacker packer;
     for (const PackedCell& cell : cells) packer.add(cell);
     bool whole = false;
     const std::vector<PackedCell> back = unpacked(packer.bytes(), whole);
     EXPECT_TRUE(whole);
-    ASSERT_EQ(back.size(), cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ(back[i].sheet, cells[i].sheet);
-        EXPECT_EQ(back[i].row, cells[i].row);
-        EXPECT_EQ(back[i].col, cells[i].col);
-        EXPECT_EQ(back[i].text, cells[i].text);
+    expectSame(back, cells);
+}
+
+TEST(PackedCells, ComeBackAsTheyWentInWhateverTheirRowsAndIds) {
+    const std::vector<PackedCell> cells = {
+        {1, 0, 0, 1}, {1, 0, 1, 300}, {1, 65535, 16383, 5000000}, {2, 3, 0, 1}, {2, 0, 2, INT64_MAX}, {7, 4294967295u, 4294967295u, 0},
+    };
+    expectRoundTrip(cells);
+}
+
+// Each number at every width a variable-length integer takes, among cells
+// of one byte each: read from eight bytes at once where the cell is of the
+// common kind (sheet, row step and column a byte, text id at most five),
+// byte by byte otherwise, the same either way.
+TEST(PackedCells, EveryWidthOfEachNumberComesBack) {
+    const std::vector<std::uint64_t> widths = {0, 127, 128, 16383, 16384, (1u << 21) - 1, 1u << 21, (1u << 28) - 1,
+                                               1u << 28, (std::uint64_t{1} << 35) - 1, std::uint64_t{1} << 35,
+                                               UINT32_MAX};
+    std::vector<PackedCell> cells;
+    const PackedCell plain{1, 5, 2, 9};
+    for (const std::uint64_t value : widths) {
+        const auto small = static_cast<std::uint32_t>(std::min<std::uint64_t>(value, UINT32_MAX));
+        for (const PackedCell& cell : {PackedCell{static_cast<std::int64_t>(value), 5, 2, 9}, PackedCell{1, small, 2, 9},
+                                       PackedCell{1, 5, small, 9}, PackedCell{1, 5, 2, static_cast<std::int64_t>(value)}}) {
+            cells.push_back(plain);
+            cells.push_back(cell);
+        }
     }
+    cells.push_back(plain);
+    expectRoundTrip(cells);
 }
 
 // A value read a part at a time, as a query reads it: a part that ends

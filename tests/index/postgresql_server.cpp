@@ -123,6 +123,12 @@ std::optional<std::string> PostgresqlServer::newDatabase() {
     return "postgresql://sorvanek@/" + name + "?host=" + directory_;
 }
 
+std::optional<std::string> PostgresqlServer::psql(const std::string& uri, const std::string& sql) {
+    const WatchedOutcome run = runWatched(bin_ + "/psql", {"-X", "-At", "-v", "ON_ERROR_STOP=1", "-d", uri, "-c", sql});
+    if (run.status != 0) return std::nullopt;
+    return run.out;
+}
+
 PostgresqlServer::~PostgresqlServer() {
     if (running_) runAsServer(bin_ + "/pg_ctl", {"-D", directory_ + "/data", "-m", "immediate", "-w", "stop"}, "/dev/null");
     if (!directory_.empty()) {

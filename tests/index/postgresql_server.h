@@ -19,6 +19,10 @@ public:
     // A connection URI to a new, empty database of its own.
     std::optional<std::string> newDatabase();
 
+    // What psql prints for `sql` in the database `uri` (unaligned, tuples
+    // only), or nothing when it fails.
+    std::optional<std::string> psql(const std::string& uri, const std::string& sql);
+
     ~PostgresqlServer();
 
 private:
