@@ -1,5 +1,6 @@
 // A sink that holds a reader to the promises of its interface and aborts
-// when one is broken: every cell lies inside its sheet's used range, cells
+// when one is broken: every cell lies inside its sheet's used range (unless
+// the sink takes the cells as stored; a sheet is withdrawn only once begun), cells
 // come row by row and left to right with each place once (of two cells
 // stored at one place, the later one), a text cell is never empty. Each
 // cell's text is formatted, so that the value formatting meets the input
@@ -23,17 +24,43 @@ inline void require(bool promise) {
 
 class PromiseCheckingSink final : public CellSink {
 public:
+    PromiseCheckingSink() = default;
+    // One that takes the cells as stored (no used range) and stops at the
+    // first cell of an odd row, so that the reader goes on past a Stop to
+    // learn whether it stands, and withdraws sheets.
+    static PromiseCheckingSink takingCellsAsStored() {
+        PromiseCheckingSink sink;
+        sink.asStored_ = true;
+        return sink;
+    }
+
     Flow beginSheet(const SheetInfo& sheet, const UsedRange& range) override {
         text_ = sheet.name;
         range_ = range;
         hasPrevious_ = false;
+        inSheet_ = true;
+        return Flow::Continue;
+    }
+
+    bool takesCellsAsStored() const override { return asStored_; }
+
+    void sheetWithdrawn() override {
+        require(asStored_ && inSheet_);
+        inSheet_ = false;
+        hasPrevious_ = false;
+    }
+
+    Flow endSheet(const SheetInfo&) override {
+        inSheet_ = false;
         return Flow::Continue;
     }
 
     Flow cell(const Cell& cell) override {
-        require(!range_.empty());
-        require(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount);
-        require(cell.col >= range_.firstCol && cell.col - range_.firstCol < range_.colCount);
+        if (!asStored_) {
+            require(!range_.empty());
+            require(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount);
+            require(cell.col >= range_.firstCol && cell.col - range_.firstCol < range_.colCount);
+        }
         if (hasPrevious_) {
             require(cell.row > previousRow_ || (cell.row == previousRow_ && cell.col > previousCol_));
         }
@@ -44,7 +71,7 @@ public:
 
         text_.clear();
         appendCellText(cell, text_);
-        return Flow::Continue;
+        return asStored_ && cell.row % 2 == 1 ? Flow::Stop : Flow::Continue;
     }
 
     void fault(const Error& error) override { text_ = error.message(); }
@@ -52,6 +79,8 @@ public:
 private:
     std::string text_;
     UsedRange range_;
+    bool asStored_ = false;
+    bool inSheet_ = false;
     bool hasPrevious_ = false;
     std::uint32_t previousRow_ = 0;
     std::uint32_t previousCol_ = 0;

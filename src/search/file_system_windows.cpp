@@ -4,6 +4,7 @@
 
 #include "search/loaded_file.h"
 #include "text/wide_text_windows.h"
+#include "sorvanek/xls/owned_handle_windows.h"
 #include "sorvanek/xls/system_error_windows.h"
 #include "sorvanek/xls/wide_path_windows.h"
 
@@ -16,20 +17,6 @@ namespace {
 constexpr DWORD kKnownBits = kReadOnly | kHidden | kSystem | kDirectory | kArchive;
 
 Attributes knownAttributes(DWORD stored) { return static_cast<Attributes>(stored & kKnownBits); }
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // Windows accepts "/" for "\" in paths; they are the same separator here.
 std::wstring comparablePath(const std::string& path) {
@@ -55,6 +42,7 @@ std::string WindowsFileSystem::startListing(const std::string& directory, Attrib
     requested_ = requested;
     listingDirectory_ = directory;
     lastName_.clear();
+    listedIndexes_.reset();
     const std::wstring pattern = xls::widePath(directory + "*");
     if (!xls::namesDiskEntry(pattern)) {
         listingFailure_ = xls::makeError(xls::ErrorKind::CannotOpen, "not a directory on a disk");
@@ -99,13 +87,15 @@ std::string WindowsFileSystem::selectFrom(bool haveEntry) {
     return {};
 }
 
+bool WindowsFileSystem::namesListedEntry(const std::string& path) const {
+    return !lastName_.empty() && path.size() == listingDirectory_.size() + lastName_.size() &&
+           path.starts_with(listingDirectory_) && path.ends_with(lastName_);
+}
+
 // The listing carries the bits the system stores for the entry, the ones
 // GetFileAttributesW gives.
 std::optional<Attributes> WindowsFileSystem::listedAttributes(const std::string& path) {
-    if (!lastName_.empty() && path.size() == listingDirectory_.size() + lastName_.size() &&
-        path.starts_with(listingDirectory_) && path.ends_with(lastName_)) {
-        return knownAttributes(found_.dwFileAttributes);
-    }
+    if (namesListedEntry(path)) return knownAttributes(found_.dwFileAttributes);
     return attributes(path);
 }
 
@@ -177,8 +167,9 @@ std::optional<EntryIdentity> WindowsFileSystem::identityOf(const std::string& pa
     const DWORD stored = GetFileAttributesW(wide.c_str());
     if (stored == INVALID_FILE_ATTRIBUTES || (stored & FILE_ATTRIBUTE_DEVICE) != 0) return std::nullopt;
     if (((stored & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return std::nullopt;
-    Handle entry(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
+    xls::OwnedHandle entry(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
     if (entry.get() == INVALID_HANDLE_VALUE || GetFileType(entry.get()) != FILE_TYPE_DISK) return std::nullopt;
 
     // A link (or a folder a volume is mounted on) may lead to another volume.
@@ -221,7 +212,29 @@ std::optional<EntryIdentity> WindowsFileSystem::directoryIdentity(const std::str
     return identityOf(path, true);
 }
 
-std::optional<EntryIdentity> WindowsFileSystem::fileIdentity(const std::string& path) { return identityOf(path, false); }
+// The entry the listing named last is asked for as the walk comes to it: its
+// index comes from the listing of its directory by handle, read once for all
+// its entries, and its volume is the directory's, as for any entry that is
+// no link (identityOf). Anything else is opened.
+std::optional<EntryIdentity> WindowsFileSystem::fileIdentity(const std::string& path) {
+    if (namesListedEntry(path)) {
+        if (const std::optional<EntryIdentity> listed = listedIdentity(path)) return listed;
+    }
+    return identityOf(path, false);
+}
+
+std::optional<EntryIdentity> WindowsFileSystem::listedIdentity(const std::string& path) {
+    constexpr DWORD kOpenedInstead = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((found_.dwFileAttributes & kOpenedInstead) != 0) return std::nullopt;
+    const std::wstring wide = xls::widePath(path);
+    if (!xls::namesDiskEntry(wide)) return std::nullopt;
+    const std::optional<DWORD> volume = volumeOfDirectory(directoryOf(withoutEndingSeparators(wide)));
+    if (!volume) return std::nullopt;
+    if (!listedIndexes_) listedIndexes_ = DirectoryFileIndexes::read(xls::widePath(listingDirectory_));
+    const std::optional<std::uint64_t> index = listedIndexes_->indexOf(found_.cFileName);
+    if (!index) return std::nullopt;
+    return EntryIdentity{*volume, *index};
+}
 
 // Letter case ignored with the system's own upper-case table, the one the
 // file system uses for names.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "search/directory_file_indexes_windows.h"
 #include "search/file_system.h"
 
 namespace sorvanek::search {
@@ -36,6 +37,8 @@ public:
 
 private:
     void closeListing();
+    bool namesListedEntry(const std::string& path) const;
+    std::optional<EntryIdentity> listedIdentity(const std::string& path);
     std::optional<EntryIdentity> identityOf(const std::string& path, bool directory);
     std::optional<DWORD> volumeOfDirectory(const std::wstring& directory);
     void rememberVolume(std::wstring directory, DWORD volume);
@@ -61,6 +64,9 @@ private:
     std::string lastName_;  // of the entry in found_, the one the listing named last
     Attributes requested_ = 0;
     std::optional<xls::Error> listingFailure_;
+    // The file indexes of the listing's entries, read when the first of
+    // them is asked for.
+    std::optional<DirectoryFileIndexes> listedIndexes_;
 };
 
 }  // namespace sorvanek::search

@@ -1,5 +1,6 @@
 #include "search/workbook_probe.h"
 
+#include <optional>
 #include <string>
 
 #include "sorvanek/xls/workbook_reader.h"
@@ -23,6 +24,7 @@ public:
           matcher_(matcher),
           everyMatch_(everyMatch),
           turns_(window.takesTurns()),
+          asStored_(!turns_ && !everyMatch),
           outlet_(everyMatch ? outlet : nullptr),
           batchBytes_(batchBytes),
           report_(report) {
@@ -36,7 +38,18 @@ public:
         range_ = range;
         row_ = 0;
         col_ = 0;
+        sheetBegan_ = {report_.matches.size(), report_.faults, report_.firstFault};
         return xls::Flow::Continue;
+    }
+
+    // Without turns to take and with the first match enough, neither the
+    // range nor the scan's place in it counts.
+    bool takesCellsAsStored() const override { return asStored_; }
+
+    void sheetWithdrawn() override {
+        report_.matches.resize(sheetBegan_.matches);
+        report_.faults = sheetBegan_.faults;
+        report_.firstFault = sheetBegan_.firstFault;
     }
 
     xls::CellKinds kindsWanted() const override {
@@ -44,6 +57,11 @@ public:
     }
 
     xls::Flow cell(const xls::Cell& cell) override {
+        if (asStored_) {
+            if (!matcher_.matches(cell)) return xls::Flow::Continue;
+            report_.matches.push_back(CellMatch{sheetName_, cell.row, cell.col, xls::cellText(cell)});
+            return xls::Flow::Stop;
+        }
         if (cell.row < range_.firstRow || cell.col < range_.firstCol) return xls::Flow::Continue;
         const std::uint64_t row = cell.row - range_.firstRow;
         const std::uint64_t col = cell.col - range_.firstCol;
@@ -111,6 +129,7 @@ private:
     CellMatcher& matcher_;
     const bool everyMatch_;
     const bool turns_;
+    const bool asStored_;
     MatchOutlet* const outlet_;
     const std::size_t batchBytes_;
     std::size_t gathered_ = 0;  // bytes of the matches not yet handed on
@@ -119,6 +138,12 @@ private:
     xls::UsedRange range_;
     std::uint64_t row_ = 0;  // the next position of the scan, from the range's top-left
     std::uint64_t col_ = 0;
+    // What the report held when the sheet began, for a sheet withdrawn.
+    struct {
+        std::size_t matches = 0;
+        std::size_t faults = 0;
+        std::optional<xls::Error> firstFault;
+    } sheetBegan_;
 };
 
 }  // namespace

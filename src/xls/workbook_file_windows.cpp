@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "sorvanek/xls/owned_handle_windows.h"
 #include "sorvanek/xls/system_error_windows.h"
 #include "sorvanek/xls/wide_path_windows.h"
 #include "sorvanek/xls/workbook_file.h"
@@ -22,20 +23,6 @@ Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, 
 Error notRegularFile() { return makeError(ErrorKind::NotWorkbook, "not a regular file"); }
 
 Error fromLastError() { return systemError(GetLastError()); }
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // ReadFile takes a 32-bit count.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
@@ -71,8 +58,8 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
     if (stored == INVALID_FILE_ATTRIBUTES) return fromLastError();
     if ((stored & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return notRegularFile();
     // Every sharing mode: the workbook may be open in Excel, which writes it.
-    FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    OwnedHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return fromLastError();
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile();
 

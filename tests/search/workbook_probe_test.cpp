@@ -232,37 +232,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A worker's window takes no turns: the probe then neither yields nor reads
 // the keyword cell by cell, and the reader leaves out the values that cannot
-// hold it. Every match and every fault stays as a live window sees them.
+// hold it; looking for the first match, it has a worksheet's cells as stored,
+// in one pass. Every match and every fault stays as a live window sees them:
+// the first match too where cells out of order, a cell stored twice or a
+// dialog sheet's late flag show only after a cell that matched.
 TEST(ProbeWithoutTurns, FindsEveryMatchAndFaultThatALiveWindowFinds) {
     const char* const fixtures[] = {"xlwt-basic.xls",     "xlwt-1904.xls",        "lo-biff8.xls",
                                     "gnumeric-biff7.xls", "sst-index-out-of-range.xls", "out-of-order-rows.xls",
+                                    "cell-stored-twice.xls", "dialog-flag-after-cells.xls",
+                                    "sheets-without-eof-descending.xls",
                                     "lo-xlsx.xls",        "lo-ods.xls",           "lo-xml2003.xls",
                                     "lo-html.xls",        "lo-text.xls",          "gnumeric-csv.xls",
                                     "mhtml-two-sheets.xls", "sheetjs-xlsx.xls",   "sheetjs-ods.xls"};
     // Text, numbers, dates, booleans, errors, and a keyword in nothing.
-    const char* const keywords[] = {"e", "1", "3.5", "2024/", ":", "true", "#n/a", "#div", "no such text"};
+    const char* const keywords[] = {"e",    "1",    "3.5",   "2024/",  ":",      "true",        "#n/a",
+                                    "#div", "first", "dialog", "sheet", "no such text"};
     std::size_t matchesSeen = 0;
-    for (const char* fixture : fixtures) {
-        const std::string bytes = fixtureBytes(fixture);
-        ASSERT_FALSE(bytes.empty()) << fixture;
-        const std::span<const std::uint8_t> workbook(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        for (const char* keyword : keywords) {
-            ScriptedWindow live;
-            ScriptedWindow turnless;
-            turnless.turns = false;
-            live.key = turnless.key = keyword;
-            CellMatcher liveMatcher;
-            CellMatcher turnlessMatcher;
-            const ProbeReport expected = probeWorkbook(workbook, live, live, liveMatcher, true);
-            const ProbeReport got = probeWorkbook(workbook, turnless, turnless, turnlessMatcher, true);
-            EXPECT_EQ(got.matches, expected.matches) << fixture << " / " << keyword;
-            EXPECT_EQ(got.faults, expected.faults) << fixture << " / " << keyword;
-            EXPECT_EQ(got.error.has_value(), expected.error.has_value()) << fixture << " / " << keyword;
-            EXPECT_EQ(turnless.yields, 0u) << fixture << " / " << keyword;
-            matchesSeen += got.matches.size();
+    for (const bool everyMatch : {true, false}) {
+        for (const char* fixture : fixtures) {
+            const std::string bytes = fixtureBytes(fixture);
+            ASSERT_FALSE(bytes.empty()) << fixture;
+            const std::span<const std::uint8_t> workbook(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                         bytes.size());
+            for (const char* keyword : keywords) {
+                SCOPED_TRACE(std::string(fixture) + " / " + keyword + (everyMatch ? " / every match" : ""));
+                ScriptedWindow live;
+                ScriptedWindow turnless;
+                turnless.turns = false;
+                live.key = turnless.key = keyword;
+                CellMatcher liveMatcher;
+                CellMatcher turnlessMatcher;
+                const ProbeReport expected = probeWorkbook(workbook, live, live, liveMatcher, everyMatch);
+                const ProbeReport got = probeWorkbook(workbook, turnless, turnless, turnlessMatcher, everyMatch);
+                EXPECT_EQ(got.matches, expected.matches);
+                EXPECT_EQ(got.faults, expected.faults);
+                EXPECT_EQ(got.firstFault.has_value(), expected.firstFault.has_value());
+                EXPECT_EQ(got.error.has_value(), expected.error.has_value());
+                EXPECT_EQ(turnless.yields, 0u);
+                matchesSeen += got.matches.size();
+            }
         }
     }
-    EXPECT_GT(matchesSeen, 100u);
+    EXPECT_GT(matchesSeen, 150u);
 }
 
 // Four thousand million empty cells between the two that a sheet stores:

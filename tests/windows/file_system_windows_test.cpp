@@ -211,6 +211,51 @@ TEST_F(WindowsTree, IdentitiesAreTheSameWhetherTheirDirectoryWasSeenOrNot) {
     EXPECT_EQ(walking.fileIdentity(hard), walking.fileIdentity(tree.root() + "plain.xls"));
 }
 
+// A walk asks for each file's identity while the listing names it, which
+// takes the index from the listing of the directory rather than from the
+// file: the identities are those of the files themselves, a link in another
+// directory included, and a directory or a name the listing does not hold
+// at that moment still gets its own.
+TEST_F(WindowsTree, IdentitiesAskedWhileListingAreTheFiles) {
+    const std::string hard = tree.root() + "子目录\\hard.xls";
+    ASSERT_TRUE(
+        CreateHardLinkW(xls::widePath(hard).c_str(), xls::widePath(tree.root() + "plain.xls").c_str(), nullptr));
+    tree.writeFile("子目录\\own.xls", "y");
+    const struct {
+        std::string directory;
+        std::vector<std::string> names;
+    } listings[] = {
+        {tree.root(), {"plain.xls", "报表.xls", "hidden.xls", "readonly.xls"}},  // and three directories
+        {tree.root() + "子目录\\", {"hard.xls", "own.xls"}},
+    };
+    WindowsFileSystem walking;
+    ASSERT_TRUE(walking.directoryIdentity(tree.root()).has_value());
+    ASSERT_TRUE(walking.directoryIdentity(tree.root() + "子目录").has_value());
+    for (const auto& listing : listings) {
+        std::set<std::string> asked;
+        for (std::string name = walking.startListing(listing.directory, kWalkSet); !name.empty() && asked.size() < 100;
+             name = walking.nextEntry()) {
+            const std::string path = listing.directory + name;
+            const std::optional<EntryIdentity> listed = walking.fileIdentity(path);
+            if (listed) asked.insert(name);
+            EXPECT_EQ(listed, WindowsFileSystem().fileIdentity(path)) << path;
+            if (name == "own.xls") {
+                EXPECT_NE(listed, walking.fileIdentity(tree.root() + "plain.xls"));
+            }
+            EXPECT_EQ(walking.fileIdentity(tree.root() + "missing.xls"), std::nullopt);
+        }
+        EXPECT_EQ(asked, std::set<std::string>(listing.names.begin(), listing.names.end()));
+    }
+    // The link, named by its listing, is the file of the other directory.
+    for (std::string name = walking.startListing(tree.root() + "子目录\\", kWalkSet); !name.empty();
+         name = walking.nextEntry()) {
+        if (name != "hard.xls") continue;
+        const std::optional<EntryIdentity> listed = walking.fileIdentity(hard);
+        ASSERT_TRUE(listed.has_value());
+        EXPECT_EQ(listed, walking.fileIdentity(tree.root() + "plain.xls"));
+    }
+}
+
 TEST_F(WindowsTree, ListingsThatCannotStartSayWhy) {
     EXPECT_NE(files.startListing(tree.root(), kWalkSet), "");
     EXPECT_FALSE(files.listingFailure().has_value());

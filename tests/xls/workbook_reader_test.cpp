@@ -97,6 +97,9 @@ TEST(WorkbookReaderTest, FixturesGiveEveryCellInOrder) {
         // A cell stored twice is the value stored last, once.
         {"cell-stored-twice.xls", "[Twice] A1:B1\nA1=second\nB1=other\n"},
         {"far-corner-cell.xls", "[Corner] A1:CRXP65536\nA1=first\nCRXP65536=last\n"},
+        // A dialog sheet holds no cells for the reader, even where its flag
+        // comes after them.
+        {"dialog-flag-after-cells.xls", "[Plain] A1:A1\nA1=plain text\n"},
     };
     for (const auto& c : cases) {
         const Transcript transcript = read(c.fixture);

@@ -29,6 +29,38 @@ Flow decodeCells(std::span<const std::uint8_t> stream, std::size_t bodyStart, Ce
     return Flow::Continue;
 }
 
+SheetRead endSheet(const SheetInfo& info, const std::string& where, const SheetScan& scan, CellSink& sink,
+                   SheetRead read) {
+    if (!scan.complete) sheetFault(sink, where, "the sheet ends at " + describeOffset(scan.end) + " without an EOF record");
+    if (sink.endSheet(info) == Flow::Stop) return read;
+    read.outcome = SheetOutcome::Reported;
+    return read;
+}
+
+enum class StoredPass : std::uint8_t { Done, Stopped, Withdrawn };
+
+// The one pass for a sink that takes the cells as stored: each record is
+// decoded as the scan meets it, and the scan goes on to the sheet's end past
+// the sink's Stop, since only the whole sheet tells whether the cells came in
+// order. A cell out of order, or a dialog sheet, withdraws what was handed
+// over.
+StoredPass decodeAsStored(std::span<const std::uint8_t> stream, std::size_t bodyStart, int biffVersion,
+                          CellDecoder& decoder, CellSink& cells, SheetScan& scan) {
+    SheetRecords records(stream, bodyStart);
+    SheetScanner scanner(biffVersion);
+    Record record;
+    bool stopped = false;
+    while (records.next(record)) {
+        scanner.take(record);
+        if (!scanner.inOrder() || scanner.dialog()) return StoredPass::Withdrawn;
+        if (!stopped && decoder.onRecord(record, records.records(), cells) == Flow::Stop) stopped = true;
+    }
+    scan = scanner.finish(records);
+    if (stopped) return StoredPass::Stopped;
+    decoder.finish();
+    return StoredPass::Done;
+}
+
 }  // namespace
 
 SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset, const SheetInfo& info,
@@ -53,13 +85,25 @@ SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset
     }
 
     const std::size_t bodyStart = records.position();
+    read.outcome = SheetOutcome::Stopped;
+    if (sink.takesCellsAsStored()) {
+        if (sink.beginSheet(info, UsedRange{}) == Flow::Stop) return read;
+        CellDecoder decoder(globals, where, sink);
+        decoder.handOnOnly(sink.kindsWanted());
+        SheetScan scan;
+        const StoredPass pass = decodeAsStored(stream, bodyStart, globals.biffVersion, decoder, sink, scan);
+        read.end = scan.end;
+        if (pass == StoredPass::Stopped) return read;
+        if (pass == StoredPass::Done) return endSheet(info, where, scan, sink, read);
+        sink.sheetWithdrawn();
+    }
+
     const SheetScan scan = scanSheet(stream, bodyStart, globals.biffVersion);
     read.end = scan.end;
     if (scan.dialog) {
         read.outcome = SheetOutcome::NotWorksheet;
         return read;
     }
-    read.outcome = SheetOutcome::Stopped;
     if (sink.beginSheet(info, scan.range) == Flow::Stop) return read;
 
     CellDecoder decoder(globals, where, sink);
@@ -69,10 +113,7 @@ SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset
     } else if (decodeInCellOrder(stream, bodyStart, scan.cellRecords, decoder, sink) == Flow::Stop) {
         return read;
     }
-    if (!scan.complete) sheetFault(sink, where, "the sheet ends at " + describeOffset(scan.end) + " without an EOF record");
-    if (sink.endSheet(info) == Flow::Stop) return read;
-    read.outcome = SheetOutcome::Reported;
-    return read;
+    return endSheet(info, where, scan, sink, read);
 }
 
 }  // namespace sorvanek::xls

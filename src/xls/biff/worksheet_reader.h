@@ -25,7 +25,8 @@ struct SheetRead {
 // Reads the sheet whose BOF record is at `offset` in the workbook stream,
 // which ends where the sheet ends at the latest: a first pass finds its
 // used range and whether its cells are in order, the second hands them to
-// the sink (in sheet order when they are not).
+// the sink (in sheet order when they are not). A sink that takes the cells
+// as stored has them from one pass, unless they prove out of order.
 // `where` ("sheet 2") begins the context of its faults.
 SheetRead readWorksheet(std::span<const std::uint8_t> stream, std::size_t offset, const SheetInfo& info,
                         WorkbookGlobals& globals, const std::string& where, CellSink& sink);

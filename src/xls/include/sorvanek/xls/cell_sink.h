@@ -56,6 +56,19 @@ public:
     // A fault that the reader stepped over (one cell, or the rest of one
     // worksheet); reading goes on.
     virtual void fault(const Error&) {}
+
+    // A sink that asks only whether some cell answers, and for nothing that
+    // depends on the used range, may have a worksheet's cells as they are
+    // stored, before the reader has seen the sheet through: read in one
+    // pass, where a first pass for the range and the order would read every
+    // record twice. beginSheet then has an empty range. Cells still come row
+    // by row, left to right, and never twice: should the sheet turn out to
+    // hold a cell out of that order (or to be a dialog sheet), even after the
+    // sink answered Stop, the reader calls sheetWithdrawn() and hands the
+    // sheet over again as for any sink. The sink then forgets all that the
+    // sheet's cells and faults told it since its beginSheet.
+    virtual bool takesCellsAsStored() const { return false; }
+    virtual void sheetWithdrawn() {}
 };
 
 }  // namespace sorvanek::xls
