@@ -695,8 +695,10 @@ private:
             PackedCell cell;
         };
         std::vector<Pending> pending;
+        // Most cells hold none of the texts wanted: told so without a search.
         const auto isWanted = [&](std::int64_t id) {
-            return wanted == nullptr || std::binary_search(wanted->begin(), wanted->end(), id);
+            return wanted == nullptr || (!wanted->empty() && id >= wanted->front() && id <= wanted->back() &&
+                                         std::binary_search(wanted->begin(), wanted->end(), id));
         };
         const auto flush = [&]() -> IndexStatus {
             if (pending.empty()) return std::nullopt;

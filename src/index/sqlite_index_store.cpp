@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string_view>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +18,7 @@
 
 #include "index/index_schema.h"
 #include "index/packed_cells.h"
+#include "index/sqlite_readers.h"
 #include "index/sqlite_statement.h"
 #include "index/text_digest_loader.h"
 
@@ -116,12 +119,184 @@ private:
     sqlite3_blob* blob_ = nullptr;
 };
 
+// Texts by their ids.
+using Texts = std::unordered_map<std::int64_t, std::string>;
+
+// Texts in the order of their ids, as a scan of many gives them: a short
+// keyword's may be a million, which a vector holds without a node each.
+using SortedTexts = std::vector<std::pair<std::int64_t, std::string>>;
+
+const std::string* findText(const SortedTexts& texts, std::int64_t id) {
+    const auto at = std::lower_bound(texts.begin(), texts.end(), id,
+                                     [](const std::pair<std::int64_t, std::string>& t, std::int64_t v) { return t.first < v; });
+    return at != texts.end() && at->first == id ? &at->second : nullptr;
+}
+
+// The ids of texts, asked one by one for millions of cells: a bit for each
+// id from the least to the greatest, or, where they lie too far apart for
+// that, the ids in order.
+class TextSet {
+public:
+    // `ids` in order.
+    explicit TextSet(std::vector<std::int64_t> ids) {
+        if (ids.empty()) return;
+        least_ = ids.front();
+        greatest_ = ids.back();
+        any_ = true;
+        const std::uint64_t span = offset(greatest_);
+        if (span / 64 <= std::max<std::uint64_t>(ids.size() * 4, 1u << 16)) {
+            bits_.assign(span / 64 + 1, 0);
+            for (const std::int64_t id : ids) bits_[offset(id) / 64] |= std::uint64_t{1} << (offset(id) % 64);
+            return;
+        }
+        ids_ = std::move(ids);
+    }
+
+    bool holds(std::int64_t id) const {
+        if (!any_ || id < least_ || id > greatest_) return false;
+        if (bits_.empty()) return std::binary_search(ids_.begin(), ids_.end(), id);
+        const std::uint64_t at = offset(id);
+        return ((bits_[at / 64] >> (at % 64)) & 1) != 0;
+    }
+
+private:
+    // Unsigned, which no id of a damaged index can overflow.
+    std::uint64_t offset(std::int64_t id) const {
+        return static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(least_);
+    }
+
+    std::vector<std::int64_t> ids_;
+    std::vector<std::uint64_t> bits_;
+    std::int64_t least_ = 0;
+    std::int64_t greatest_ = 0;
+    bool any_ = false;
+};
+
+// The texts a query wants, with their ids as a set.
+struct Wanted {
+    const SortedTexts& texts;
+    TextSet ids;
+};
+
+constexpr int kFirstPart = 4096;
+constexpr int kLargestPart = 1 << 20;
+
+IndexError failedReading(sqlite3* db, std::string_view what) {
+    return IndexError{IndexError::Kind::Failed, std::string(what) + ": " + sqlite3_errmsg(db)};
+}
+
+// Hands the cells of `workbook` to `take` as unpackCells does. For a first
+// match the value is read a part at a time, larger each time, so that what
+// lies after the match is not read at all; `part` is reused from one
+// workbook to the next.
+template <typename Take>
+IndexStatus readCells(sqlite3* db, PackedCellsBlob& blob, std::string& part, std::int64_t workbook, bool firstOnly,
+                      bool& damaged, Take&& take) {
+    if (blob.open(workbook) != SQLITE_OK) return failedReading(db, "reading the cells");
+    const int size = blob.size();
+    int wanted = firstOnly ? kFirstPart : size;
+    int offset = 0;
+    std::size_t at = 0;
+    std::int64_t row = 0;
+    std::int64_t place = 0;
+    part.clear();
+    // Bounded: each pass reads more of the value, and the last ends.
+    for (;;) {
+        const int count = std::min(wanted, size - offset);
+        const std::size_t kept = part.size();
+        part.resize(kept + static_cast<std::size_t>(count));
+        if (count > 0 && blob.read(part.data() + kept, count, offset) != SQLITE_OK) {
+            return failedReading(db, "reading the cells");
+        }
+        offset += count;
+        PackedCell cell;
+        while (at < part.size()) {
+            const PackedRead read = readPackedCell(part, at, row, cell);
+            if (read == PackedRead::Damaged || (read == PackedRead::Short && offset == size)) {
+                damaged = true;
+                return std::nullopt;
+            }
+            if (read == PackedRead::Short) break;
+            if (!take(place++, cell)) return std::nullopt;
+        }
+        if (offset == size) return std::nullopt;
+        part.erase(0, at);
+        at = 0;
+        wanted = std::min(wanted * 2, kLargestPart);
+    }
+}
+
+// A cell that holds a text wanted, with its workbook and its place there.
+struct FoundCell {
+    std::int64_t workbook;
+    std::int64_t place;
+    PackedCell cell;
+};
+
+// What one reader found of the cells wanted.
+struct CellsFound {
+    std::vector<FoundCell> cells;
+    bool damaged = false;
+};
+
+// The cells holding a text of `wanted` (or each workbook's first of them)
+// of the workbooks of `workbooks` that `next` hands out, one after another
+// to whichever reader asks.
+IndexStatus findCells(sqlite3* db, const std::vector<std::int64_t>& workbooks, std::atomic<std::size_t>& next,
+                      bool firstOnly, const TextSet& wanted, CellsFound& out) {
+    PackedCellsBlob blob(db);
+    std::string part;
+    for (std::size_t i; !out.damaged && (i = next.fetch_add(1)) < workbooks.size();) {
+        const std::int64_t workbook = workbooks[i];
+        if (IndexStatus failure =
+                readCells(db, blob, part, workbook, firstOnly, out.damaged, [&](std::int64_t place, const PackedCell& cell) {
+                    if (!wanted.holds(cell.text)) return true;
+                    out.cells.push_back(FoundCell{workbook, place, cell});
+                    return !firstOnly;
+                })) {
+            return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+// A stretch of text ids, from `from` to `to`, and the texts in it that hold
+// a keyword.
+struct TextStretch {
+    std::int64_t from;
+    std::int64_t to;
+    std::vector<std::pair<std::int64_t, std::string>> texts;
+};
+
+// Every stored text whose folded form holds `folded` byte for byte, of the
+// stretches `next` hands out, looked at by the database itself.
+IndexStatus scanTexts(sqlite3* db, const std::string& folded, std::vector<TextStretch>& stretches,
+                      std::atomic<std::size_t>& next) {
+    SqliteStatement s;
+    if (s.prepare(db, "SELECT id, text FROM texts WHERE id >= ?1 AND id <= ?2 "
+                      "AND instr(CAST(coalesce(folded, text) AS BLOB), CAST(?3 AS BLOB)) > 0") != SQLITE_OK) {
+        return failedReading(db, "reading the texts");
+    }
+    for (std::size_t i; (i = next.fetch_add(1)) < stretches.size();) {
+        TextStretch& stretch = stretches[i];
+        s.bind(1, stretch.from);
+        s.bind(2, stretch.to);
+        s.bindText(3, folded);
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) stretch.texts.emplace_back(s.integer(0), std::string(s.text(1)));
+        if (code != SQLITE_DONE) return failedReading(db, "reading the texts");
+        s.reset();
+    }
+    return std::nullopt;
+}
+
 class SqliteIndexStore final : public IndexStore {
-    // Texts by their ids.
-    using Texts = std::unordered_map<std::int64_t, std::string>;
 
 public:
     explicit SqliteIndexStore(sqlite3* db) : db_(db) {}
+    // A query shares the reading of much of the index among readers of
+    // its own.
+    void readWithOthers(const std::string& path) { readers_ = std::make_unique<SqliteReaders>(path); }
     // The statements are finalized after this, which sqlite3_close_v2 awaits.
     ~SqliteIndexStore() override { sqlite3_close_v2(db_); }
 
@@ -161,7 +336,11 @@ public:
         postedWorkbooks_.clear();
     }
 
-    IndexStatus beginRead() override { return execute("BEGIN", "begin"); }
+    IndexStatus beginRead() override {
+        handed_.clear();
+        if (readers_) readers_->mark();
+        return execute("BEGIN", "begin");
+    }
 
     IndexStatus roots(std::vector<IndexRoot>& out) override {
         SqliteStatement& s = statement(Query::Roots, "SELECT id, path FROM roots ORDER BY id");
@@ -377,49 +556,89 @@ public:
 
     IndexStatus textsContaining(const std::string& folded,
                                 const std::function<void(std::int64_t, std::string_view)>& take) override {
+        handed_.clear();
         if (characterCount(folded) < 3) {
             // Too short for a trigram: every folded text is looked at, by
             // the database itself, byte for byte, so that only those that
-            // hold it come out.
-            SqliteStatement& s = statement(Query::AllTexts,
-                                           "SELECT id, text FROM texts "
-                                           "WHERE instr(CAST(coalesce(folded, text) AS BLOB), CAST(?1 AS BLOB)) > 0");
-            s.bindText(1, folded);
+            // hold it come out; in stretches of ids, by several readers.
+            std::vector<TextStretch> stretches;
+            if (IndexStatus failure = textStretches(stretches)) return failure;
+            std::atomic<std::size_t> next{0};
+            const auto work = [&](unsigned, sqlite3* db) { return scanTexts(db, folded, stretches, next); };
+            IndexStatus status;
+            if (!readers_ || !readers_->run(SqliteReaders::worthFor(stretches.size()), work, status)) {
+                status = work(0, db_);
+            }
+            if (status) return status;
+            for (TextStretch& stretch : stretches) {
+                std::move(stretch.texts.begin(), stretch.texts.end(), std::back_inserter(handed_));
+            }
+        } else {
+            SqliteStatement& s = statement(Query::Trigrams,
+                                           "SELECT t.id, t.text FROM text_trigrams f JOIN texts t ON t.id = f.rowid "
+                                           "WHERE text_trigrams MATCH ?");
+            s.bindText(1, trigramQuery(folded));
             int code;
-            while ((code = s.step()) == SQLITE_ROW) take(s.integer(0), s.text(1));
-            return done(s, code, "reading the texts");
+            while ((code = s.step()) == SQLITE_ROW) handed_.emplace_back(s.integer(0), std::string(s.text(1)));
+            if (IndexStatus failure = done(s, code, "looking up the texts")) return failure;
+            std::sort(handed_.begin(), handed_.end());
         }
-        SqliteStatement& s = statement(Query::Trigrams,
-                                       "SELECT t.id, t.text FROM text_trigrams f JOIN texts t ON t.id = f.rowid "
-                                       "WHERE text_trigrams MATCH ?");
-        s.bindText(1, trigramQuery(folded));
-        int code;
-        while ((code = s.step()) == SQLITE_ROW) take(s.integer(0), s.text(1));
-        return done(s, code, "looking up the texts");
+        for (const auto& [id, text] : handed_) take(id, text);
+        return std::nullopt;
     }
 
     IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) override {
-        if (IndexStatus failure = fillIds(Query::Want, "wanted", ids)) return failure;
-        Texts texts;
-        SqliteStatement& wantedTexts =
-            statement(Query::WantedTexts, "SELECT t.id, t.text FROM temp.wanted w JOIN texts t ON t.id = w.id");
-        if (IndexStatus failure = readTexts(wantedTexts, texts)) return failure;
+        // The texts as textsContaining handed them, where it did: a short
+        // keyword's may be a million.
+        std::vector<std::int64_t> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        SortedTexts texts = std::move(handed_);
+        handed_.clear();
+        bool handed = true;
+        for (auto at = texts.begin(); const std::int64_t id : sorted) {
+            while (at != texts.end() && at->first < id) ++at;
+            if (at == texts.end() || at->first != id) {
+                handed = false;
+                break;
+            }
+        }
+        if (!handed) {
+            texts.clear();
+            if (IndexStatus failure = fillIds(Query::Want, "wanted", sorted)) return failure;
+            SqliteStatement& wantedTexts = statement(
+                Query::WantedTexts, "SELECT t.id, t.text FROM temp.wanted w JOIN texts t ON t.id = w.id ORDER BY t.id");
+            int code;
+            while ((code = wantedTexts.step()) == SQLITE_ROW) {
+                texts.emplace_back(wantedTexts.integer(0), std::string(wantedTexts.text(1)));
+            }
+            if (IndexStatus failure = done(wantedTexts, code, "reading the texts")) return failure;
+            sorted.clear();
+            for (const auto& [id, text] : texts) sorted.push_back(id);
+        }
+        const Wanted wanted{texts, TextSet(sorted)};
         // Texts more than the workbooks (a keyword of a character or two):
         // nearly every workbook holds one, and going through them all costs
         // less than gathering the workbooks from the texts' postings.
         std::int64_t workbooks = 0;
         if (IndexStatus failure = countWorkbooks(workbooks)) return failure;
-        if (static_cast<std::int64_t>(texts.size()) > workbooks) return allCellsWith(&texts, firstOnly, visit);
+        if (static_cast<std::int64_t>(sorted.size()) > workbooks) return allCellsWith(&wanted, firstOnly, visit);
+        if (handed) {
+            if (IndexStatus failure = fillIds(Query::Want, "wanted", sorted)) return failure;
+        }
         SqliteStatement& s = statement(Query::Wanted,
                                        "SELECT c.workbook FROM cells c WHERE c.workbook IN "
                                        "(SELECT DISTINCT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id)");
-        return visitWorkbooks(s, firstOnly, &texts, visit);
+        return visitWorkbooks(s, firstOnly, &wanted, visit);
     }
 
     IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override { return allCellsWith(nullptr, firstOnly, visit); }
 
-    IndexStatus allCellsWith(const Texts* wanted, bool firstOnly, const CellVisitor& visit) {
-        SqliteStatement& s = statement(Query::AllCells, "SELECT workbook FROM cells");
+    IndexStatus allCellsWith(const Wanted* wanted, bool firstOnly, const CellVisitor& visit) {
+        // From the workbooks, a few pages, rather than from the cells, whose
+        // every page a scan of their ids would read.
+        SqliteStatement& s = statement(
+            Query::AllCells, "SELECT id FROM workbooks w WHERE EXISTS (SELECT 1 FROM cells c WHERE c.workbook = w.id)");
         return visitWorkbooks(s, firstOnly, wanted, visit);
     }
 
@@ -480,7 +699,7 @@ private:
     enum class Query : std::uint8_t {
         Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, PostingsOf,
         DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds,
-        DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, AllTexts, Trigrams, Want,
+        DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, TextIds, Trigrams, Want,
         WantedTexts, Wanted, AllCells, AddBatch, BatchTexts, SheetNames, Count
     };
 
@@ -542,6 +761,29 @@ private:
         return std::nullopt;
     }
 
+    // The texts' ids in stretches of about equal count, a few for each
+    // processor, so that readers that finish early take more.
+    IndexStatus textStretches(std::vector<TextStretch>& out) {
+        SqliteStatement& s = statement(Query::TextIds, "SELECT (SELECT min(id) FROM texts), (SELECT max(id) FROM texts)");
+        const int code = s.step();
+        const bool any = code == SQLITE_ROW && !s.isNull(0);
+        const std::int64_t first = any ? s.integer(0) : 0;
+        const std::int64_t last = any ? s.integer(1) : 0;
+        if (IndexStatus failure = done(s, code, "reading the texts")) return failure;
+        if (!any) return std::nullopt;
+        // In offsets from the first, which no id of a damaged index can overflow.
+        constexpr std::uint64_t kStretches = 64;
+        const std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+        const std::uint64_t step = span / kStretches + 1;
+        for (std::uint64_t i = 0; i < kStretches && i * step <= span; ++i) {
+            const std::uint64_t from = i * step;
+            const std::uint64_t to = span - from < step ? span : from + step - 1;
+            out.push_back(TextStretch{static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + from),
+                                      static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + to), {}});
+        }
+        return std::nullopt;
+    }
+
     static std::size_t characterCount(std::string_view text) {
         std::size_t count = 0;
         for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -564,10 +806,17 @@ private:
     // The cells of the workbooks `s` lists (workbook, packed), or each one's
     // first: with `wanted`, those of its texts; otherwise every cell, whose
     // texts are then looked up a batch at a time rather than one by one.
-    IndexStatus visitWorkbooks(SqliteStatement& s, bool firstOnly, const Texts* wanted, const CellVisitor& visit) {
+    IndexStatus visitWorkbooks(SqliteStatement& s, bool firstOnly, const Wanted* wanted, const CellVisitor& visit) {
         if (sheetNames_.empty()) {
             if (IndexStatus failure = loadSheetNames()) return failure;
         }
+        // Taken first: the batches below make temporary tables, which would
+        // end the statement under way.
+        std::vector<std::int64_t> workbooks;
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) workbooks.push_back(s.integer(0));
+        if (IndexStatus failure = done(s, code, "reading the cells")) return failure;
+        if (wanted != nullptr) return visitWanted(workbooks, firstOnly, *wanted, visit);
         struct Pending {
             std::int64_t workbook;
             std::int64_t place;
@@ -575,28 +824,6 @@ private:
         };
         std::vector<Pending> pending;
         Texts looked;
-        // Most cells hold none of the texts wanted: told so without hashing.
-        std::vector<std::int64_t> wantedIds;
-        if (wanted != nullptr) {
-            for (const auto& [id, text] : *wanted) wantedIds.push_back(id);
-            std::sort(wantedIds.begin(), wantedIds.end());
-        }
-        const auto isWanted = [&](std::int64_t id) {
-            return !wantedIds.empty() && id >= wantedIds.front() && id <= wantedIds.back() &&
-                   std::binary_search(wantedIds.begin(), wantedIds.end(), id);
-        };
-        CellRecord record;
-        const auto give = [&](std::int64_t workbook, std::int64_t place, const PackedCell& cell, const Texts& texts) {
-            const auto text = texts.find(cell.text);
-            if (text == texts.end()) return false;
-            const auto sheet = sheetNames_.find(cell.sheet);
-            record.sheet = sheet == sheetNames_.end() ? std::string() : sheet->second;
-            record.row = cell.row;
-            record.col = cell.col;
-            record.text = text->second;
-            visit(workbook, place, record);
-            return true;
-        };
         const auto flush = [&]() -> IndexStatus {
             if (pending.empty()) return std::nullopt;
             std::vector<std::int64_t> ids;
@@ -606,7 +833,10 @@ private:
             SqliteStatement& batch =
                 statement(Query::BatchTexts, "SELECT t.id, t.text FROM temp.batch b JOIN texts t ON t.id = b.id");
             if (IndexStatus failure = readTexts(batch, looked)) return failure;
-            for (const Pending& p : pending) give(p.workbook, p.place, p.cell, looked);
+            for (const Pending& p : pending) {
+                const auto text = looked.find(p.cell.text);
+                if (text != looked.end()) give(p.workbook, p.place, p.cell, text->second, visit);
+            }
             pending.clear();
             looked.clear();
             return std::nullopt;
@@ -615,63 +845,57 @@ private:
         std::string part;
         IndexStatus failure;
         bool damaged = false;
-        int code;
-        while (!failure && (code = s.step()) == SQLITE_ROW) {
-            const std::int64_t workbook = s.integer(0);
-            failure = readCells(blob, part, workbook, firstOnly, damaged, [&](std::int64_t place, const PackedCell& cell) {
-                if (wanted != nullptr) return !isWanted(cell.text) || !give(workbook, place, cell, *wanted) || !firstOnly;
+        for (auto at = workbooks.begin(); !failure && at != workbooks.end(); ++at) {
+            const std::int64_t workbook = *at;
+            failure = readCells(db_, blob, part, workbook, firstOnly, damaged, [&](std::int64_t place, const PackedCell& cell) {
                 pending.push_back(Pending{workbook, place, cell});
                 return !firstOnly;
             });
             if (!failure && pending.size() >= kBatchCells) failure = flush();
         }
-        IndexStatus status = done(s, code, "reading the cells");
-        if (!status) status = failure ? failure : flush();
-        if (!status && damaged) status = IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
+        IndexStatus status = failure ? failure : flush();
+        if (!status && damaged) status = damagedCells();
         return status;
     }
 
-    // Hands the cells of `workbook` to `take` as unpackCells does. For a
-    // first match the value is read a part at a time, larger each time, so
-    // that what lies after the match is not read at all; `part` is reused
-    // from one workbook to the next.
-    template <typename Take>
-    IndexStatus readCells(PackedCellsBlob& blob, std::string& part, std::int64_t workbook, bool firstOnly, bool& damaged,
-                          Take&& take) {
-        if (blob.open(workbook) != SQLITE_OK) {
-            return IndexError{IndexError::Kind::Failed, std::string("reading the cells: ") + sqlite3_errmsg(db_)};
+    // Those of the cells that hold a text of `wanted`: the workbooks shared
+    // among the readers, each reading the next one not yet taken, and the
+    // cells found visited here, a workbook's in their order.
+    IndexStatus visitWanted(const std::vector<std::int64_t>& workbooks, bool firstOnly, const Wanted& wanted,
+                            const CellVisitor& visit) {
+        const unsigned readers = SqliteReaders::worthFor(workbooks.size());
+        std::vector<CellsFound> found(std::max(readers, 1u));
+        std::atomic<std::size_t> next{0};
+        const auto work = [&](unsigned reader, sqlite3* db) {
+            return findCells(db, workbooks, next, firstOnly, wanted.ids, found[reader]);
+        };
+        IndexStatus status;
+        if (!readers_ || !readers_->run(readers, work, status)) status = work(0, db_);
+        if (status) return status;
+        for (const CellsFound& reader : found) {
+            if (reader.damaged) return damagedCells();
         }
-        const int size = blob.size();
-        int wanted = firstOnly ? kFirstPart : size;
-        int offset = 0;
-        std::size_t at = 0;
-        std::int64_t row = 0;
-        std::int64_t place = 0;
-        part.clear();
-        // Bounded: each pass reads more of the value, and the last ends.
-        for (;;) {
-            const int count = std::min(wanted, size - offset);
-            const std::size_t kept = part.size();
-            part.resize(kept + static_cast<std::size_t>(count));
-            if (count > 0 && blob.read(part.data() + kept, count, offset) != SQLITE_OK) {
-                return IndexError{IndexError::Kind::Failed, std::string("reading the cells: ") + sqlite3_errmsg(db_)};
-            }
-            offset += count;
-            PackedCell cell;
-            while (at < part.size()) {
-                const PackedRead read = readPackedCell(part, at, row, cell);
-                if (read == PackedRead::Damaged || (read == PackedRead::Short && offset == size)) {
-                    damaged = true;
-                    return std::nullopt;
+        for (const CellsFound& reader : found) {
+            for (const FoundCell& cell : reader.cells) {
+                if (const std::string* text = findText(wanted.texts, cell.cell.text)) {
+                    give(cell.workbook, cell.place, cell.cell, *text, visit);
                 }
-                if (read == PackedRead::Short) break;
-                if (!take(place++, cell)) return std::nullopt;
             }
-            if (offset == size) return std::nullopt;
-            part.erase(0, at);
-            at = 0;
-            wanted = std::min(wanted * 2, kLargestPart);
         }
+        return std::nullopt;
+    }
+
+    static IndexError damagedCells() { return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"}; }
+
+    // The cell, of `text`, as a record to `visit`.
+    void give(std::int64_t workbook, std::int64_t place, const PackedCell& cell, const std::string& text,
+              const CellVisitor& visit) {
+        const auto sheet = sheetNames_.find(cell.sheet);
+        record_.sheet = sheet == sheetNames_.end() ? std::string() : sheet->second;
+        record_.row = cell.row;
+        record_.col = cell.col;
+        record_.text = text;
+        visit(workbook, place, record_);
     }
 
     IndexStatus loadSheetNames() {
@@ -807,8 +1031,6 @@ private:
     }
 
     static constexpr std::size_t kBatchCells = 16384;
-    static constexpr int kFirstPart = 4096;
-    static constexpr int kLargestPart = 1 << 20;
 
     sqlite3* db_;
     std::array<SqliteStatement, static_cast<std::size_t>(Query::Count)> statements_;
@@ -821,6 +1043,9 @@ private:
     std::vector<TextDigest> addedTexts_;
     std::vector<std::string> addedSheets_;
     std::unordered_map<std::int64_t, std::string> sheetNames_;  // of a query
+    std::unique_ptr<SqliteReaders> readers_;                     // of a query
+    SortedTexts handed_;  // by textsContaining, for cellsWithTexts
+    CellRecord record_;   // given to a CellVisitor
     std::vector<std::int64_t> sheetsOf_;  // of the workbook being put, by its places
     std::vector<std::int64_t> textsOf_;
     // Of the open transaction, written at its commit (writePostings).
@@ -833,6 +1058,11 @@ private:
 }  // namespace
 
 IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_ptr<IndexStore>& out) {
+    // SQLite counts every allocation under one lock for the whole process
+    // unless told not to, before its first use: readers on several threads
+    // would wait on it for each row.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (!exists && !create) return IndexError{IndexError::Kind::CannotOpen, path + ": No such file"};
@@ -866,6 +1096,7 @@ IndexStatus openSqliteIndex(const std::string& path, bool create, std::unique_pt
     if (IndexStatus failure = store->execute("PRAGMA cache_size=-262144", "setting the cache")) return failure;
     if (!create) {
         if (IndexStatus failure = store->execute("PRAGMA mmap_size=1099511627776", "mapping the file")) return failure;
+        store->readWithOthers(path);
     }
     // An update run walks the tree before it stores a text.
     if (exists && create) {
