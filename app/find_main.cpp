@@ -19,6 +19,7 @@
 
 #if defined(_WIN32)
 #include "find_arguments_windows.h"
+#include "find_console_text_windows.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     sorvanek::app::Utf8Arguments utf8;
     argc = utf8.count();
     argv = utf8.values();
+    sorvanek::app::bufferOutput();
 #endif
     sorvanek::app::speakUserLanguage();
     if (argc == 2 && std::strcmp(argv[1], "--recoll-handler") == 0) return sorvanek::app::runRecollHandler(stdin, stdout);

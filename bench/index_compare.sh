@@ -14,6 +14,9 @@
 #   BENCH_OUT       indexes, logs and answers                      build/bench-index
 #   BENCH_ENGINES   which indexes to build                         "sqlite postgresql recoll"
 #   BENCH_REPEAT    runs of each query (the median is printed)     7
+#   BENCH_LINKS     names of each workbook in the indexed tree: the corpus that many times over as hard links
+#                   (link1, link2, ...), so that a large tree costs no more disk than the corpus and its reading
+#                   comes from the page cache                      1
 #   BENCH_SQLITE_INDEX, BENCH_POSTGRESQL_INDEX
 #                   an index of the corpus made before, to query as it is (its engine's row of the index table is left
 #                   out, and its queries run over the corpus itself)
@@ -26,6 +29,7 @@ corpus=${BENCH_CORPUS:-build/bench-index-corpus-$copies}
 out=${BENCH_OUT:-build/bench-index}
 engines=${BENCH_ENGINES:-sqlite postgresql recoll}
 repeat=${BENCH_REPEAT:-7}
+links=${BENCH_LINKS:-1}
 py=/usr/bin/python3
 
 . bench/bench_packages.sh
@@ -41,10 +45,21 @@ out=$(realpath "$out")
 export HOME="$out/home"
 workbooks=$(find "$corpus" -name '*.xls' | wc -l)
 echo "corpus: $workbooks workbooks, $(du -sm "$corpus" | cut -f1) MB"
+[ "$links" -gt 1 ] && echo "indexed tree: the corpus $links times over as hard links, $((workbooks * links)) names"
 
 seconds() { awk '/Elapsed/ { n = split($NF, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s }' "$1"; }
 peak_mb() { awk '/Maximum resident/ { printf "%.0f", $NF / 1024 }' "$1"; }
 timed() { local log=$1; shift; /usr/bin/time -v "$@" >"$log.out" 2>"$log.time" || true; }
+load() { cut -d' ' -f1 /proc/loadavg; }
+# The tree an engine indexes: a hard-linked copy of the corpus, or $links of them side by side.
+link_tree() {
+  if [ "$links" -eq 1 ]; then
+    cp -al "$corpus" "$1"
+  else
+    mkdir -p "$1"
+    for i in $(seq "$links"); do cp -al "$corpus" "$1/link$i"; done
+  fi
+}
 # Milliseconds of the median of $repeat runs of a command, its output kept in $1.
 median_ms() {
   local keep=$1; shift
@@ -76,10 +91,12 @@ trap stop_postgresql EXIT
 
 declare -A location
 echo
-echo "| index | full run s | peak MB | 1 % changed s | size MB |"
-echo "|---|---|---|---|---|"
+echo "| index | full run s | peak MB | 1 % changed s | size MB | load at start, end |"
+echo "|---|---|---|---|---|---|"
 # The 1 % changed: every hundredth workbook gets the bytes of its neighbour, in a copy of the tree of its own per
-# engine, so that each engine's incremental run sees the same change.
+# engine, so that each engine's incremental run sees the same change. Each changed name is a new file, written before
+# it takes the name (the neighbour may be the workbook itself), so the other names of a hard-linked workbook keep its
+# bytes.
 declare -A tree
 for engine in $engines; do
   given=
@@ -93,7 +110,8 @@ for engine in $engines; do
     continue
   fi
   tree[$engine]="$out/tree-$engine"
-  cp -al "$corpus" "${tree[$engine]}"
+  link_tree "${tree[$engine]}"
+  load_start=$(load)
   case $engine in
     sqlite) location[$engine]="$out/index.sqlite" ;;
     postgresql) start_postgresql; location[$engine]=$pg_uri ;;
@@ -106,7 +124,8 @@ for engine in $engines; do
   fi
   find "${tree[$engine]}" -name '*.xls' | sort | awk 'NR % 100 == 0' | while read -r f; do
     n=$(find "$(dirname "$f")" -maxdepth 1 -name '*.xls' | sort | head -1)
-    rm -f "$f"; cat "$n" "$n" >"$f"
+    cat "$n" "$n" >"$f.changed"
+    mv -f "$f.changed" "$f"
   done
   if [ "$engine" = recoll ]; then
     timed "$out/recoll-incremental" recollindex -c "$out/recoll"
@@ -119,7 +138,7 @@ for engine in $engines; do
       size=$(psql -h "$out/pg" -U sorvanek -At -c "SELECT pg_database_size('index') / 1048576" index)
     fi
   fi
-  echo "| $engine | $(seconds "$out/$engine-full.time") | $(peak_mb "$out/$engine-full.time") | $(seconds "$out/$engine-incremental.time") | $size |"
+  echo "| $engine | $(seconds "$out/$engine-full.time") | $(peak_mb "$out/$engine-full.time") | $(seconds "$out/$engine-incremental.time") | $size | $load_start, $(load) |"
 done
 
 # The keywords of the corpus, and short ones that no trigram finds.
@@ -127,8 +146,8 @@ keywords=()
 while IFS=$'\t' read -r name keyword; do [ "$name" = name ] || keywords+=("$keyword"); done <"$truth/keywords.tsv"
 keywords+=("翡翠" "72" "vendramin 2" "no cell holds this")
 echo
-echo "| keyword | live ms | listed | engine | query ms | x live | answer |"
-echo "|---|---|---|---|---|---|---|"
+echo "| keyword | live ms | listed | engine | query ms | x live | answer | load |"
+echo "|---|---|---|---|---|---|---|---|"
 for keyword in "${keywords[@]}"; do
   for engine in $engines; do
     live_ms=$(repeat=3 median_ms "$out/live" "$finder" -r -s -- "$keyword" "${tree[$engine]}")
@@ -144,6 +163,6 @@ for keyword in "${keywords[@]}"; do
       if cmp -s "$out/answer" "$out/live"; then answer="same bytes"; else answer="DIFFERS"; fi
     fi
     ratio=$(awk -v a="$live_ms" -v b="$ms" 'BEGIN { if (b > 0) printf "%.0f", a / b }')
-    echo "| $keyword | $live_ms | $listed | $engine | $ms | $ratio | $answer |"
+    echo "| $keyword | $live_ms | $listed | $engine | $ms | $ratio | $answer | $(load) |"
   done
 done

@@ -25,8 +25,16 @@ bool isConsole(std::FILE* stream) {
     return GetConsoleMode(handleOf(stream), &mode) != 0;
 }
 
+void bufferOutput() {
+    if (!isConsole(stdout)) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+}
+
+// Flushed at once, as it was without a buffer, so that what a write said
+// has reached the device when it returns.
 bool writeText(std::FILE* stream, std::string_view text) {
-    if (!isConsole(stream)) return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (!isConsole(stream)) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+    }
     // What went through stdio before must come out first.
     std::fflush(stream);
     const std::wstring wide = text::wideFromUtf8(text);

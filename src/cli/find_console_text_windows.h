@@ -14,8 +14,15 @@ namespace sorvanek::app {
 // Whether `stream` (stdout or stderr) is a console window.
 bool isConsole(std::FILE* stream);
 
+// Gives stdout a buffer when it is no console, before anything is written to
+// it. The C runtime leaves a character device (NUL, a serial port) without
+// one, and then writes to it a byte at a time, asking for each byte whether
+// the device is a console: under wine, a round trip to its server a byte.
+void bufferOutput();
+
 // Writes UTF-8 `text` to `stream`: through WriteConsoleW when it is a
-// console, otherwise as bytes. False when not all of it was written.
+// console, otherwise as bytes, flushed. False when not all of it was
+// written.
 bool writeText(std::FILE* stream, std::string_view text);
 
 // The width of the console's window in character cells; 80 when `stream`

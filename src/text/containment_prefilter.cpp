@@ -55,11 +55,10 @@ bool cannotStandForAnIdeograph(char32_t c) {
 }
 
 // Calls `each` with every character of `text`; false as soon as `each`
-// says so or a byte sequence is no UTF-8. `at` is then where that character
-// begins.
+// says so or a byte sequence is no UTF-8.
 template <typename Each>
-bool everyCharacter(std::string_view text, Each each, std::size_t& at) {
-    at = 0;
+bool everyCharacter(std::string_view text, Each each) {
+    std::size_t at = 0;
     while (at < text.size()) {
         char32_t c = 0;
         const std::size_t length = decodeUtf8(text, at, c);
@@ -67,12 +66,6 @@ bool everyCharacter(std::string_view text, Each each, std::size_t& at) {
         at += length;
     }
     return true;
-}
-
-template <typename Each>
-bool everyCharacter(std::string_view text, Each each) {
-    std::size_t at = 0;
-    return everyCharacter(text, each, at);
 }
 
 }  // namespace
@@ -104,45 +97,66 @@ void ContainmentPrefilter::setNeedle(std::string_view needle) {
 
 // Shift-And over the text: bit i of `reached` says that the needle's first
 // i + 1 characters end at the present character. A letter that may expand
-// stands for any 0 to kMostExpanded characters of the needle.
+// stands for any 0 to kMostExpanded characters of the needle. ASCII, most of
+// what cells hold, is taken a byte at a time without decoding.
 ContainmentPrefilter::Look ContainmentPrefilter::look(std::string_view text) {
     if (!asciiNeedle_.empty()) {
         const std::uint64_t last = std::uint64_t{1} << (asciiNeedle_.size() - 1);
         std::uint64_t reached = 0;
-        bool found = false;
-        std::size_t stoppedAt = 0;
-        const bool settled = everyCharacter(text, [&](char32_t c, std::string_view) {
-            char lowered = 0;
-            switch (roleOf(c, lowered)) {
-                case Role::Ascii:
-                    reached = ((reached << 1) | 1) & positions_[static_cast<unsigned char>(lowered)];
-                    break;
-                case Role::PassedOver: break;
-                case Role::Separator: reached = 0; break;
-                case Role::Expanding: {
-                    std::uint64_t spread = reached;
-                    std::uint64_t step = reached;
-                    for (unsigned i = 0; i < kMostExpanded; ++i) {
-                        step = (step << 1) | 1;
-                        spread |= step;
-                    }
-                    reached = spread & all_;
-                    break;
+        std::size_t at = 0;
+        // Bounded by the text: each step passes one character.
+        while (at < text.size()) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            std::size_t length = 1;
+            if (byte < 0x80) {
+                if (byte >= 0x20 && byte != 0x7F && byte != '-' && byte != '\'') {
+                    reached = ((reached << 1) | 1) & positions_[static_cast<unsigned char>(lowerAscii(text[at]))];
                 }
-                case Role::Unknown: return false;
+            } else {
+                char32_t c = 0;
+                length = decodeUtf8(text, at, c);
+                if (length == 0) return Look{};
+                char lowered = 0;
+                switch (roleOf(c, lowered)) {
+                    case Role::Ascii:
+                        reached = ((reached << 1) | 1) & positions_[static_cast<unsigned char>(lowered)];
+                        break;
+                    case Role::PassedOver: break;
+                    case Role::Separator: reached = 0; break;
+                    case Role::Expanding: {
+                        std::uint64_t spread = reached;
+                        std::uint64_t step = reached;
+                        for (unsigned i = 0; i < kMostExpanded; ++i) {
+                            step = (step << 1) | 1;
+                            spread |= step;
+                        }
+                        reached = spread & all_;
+                        break;
+                    }
+                    case Role::Unknown: return Look{};
+                }
             }
-            found = found || (reached & last) != 0;
-            return !found;
-        }, stoppedAt);
-        if (settled && !found) return Look{true, std::nullopt};
-        if (found) return Look{false, stoppedAt};
-        return Look{};
+            if ((reached & last) != 0) return Look{false, at};
+            at += length;
+        }
+        return Look{true, std::nullopt};
     }
     if (!anchor_.empty()) {
         const std::size_t anchor = text.find(anchor_);
         if (anchor != std::string_view::npos) return Look{false, anchor};
-        return Look{everyCharacter(text, [](char32_t c, std::string_view) { return cannotStandForAnIdeograph(c); }),
-                    std::nullopt};
+        std::size_t at = 0;
+        // Bounded by the text, as above.
+        while (at < text.size()) {
+            if (static_cast<unsigned char>(text[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            char32_t c = 0;
+            const std::size_t length = decodeUtf8(text, at, c);
+            if (length == 0 || !cannotStandForAnIdeograph(c)) return Look{};
+            at += length;
+        }
+        return Look{true, std::nullopt};
     }
     return Look{};
 }

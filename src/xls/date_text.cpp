@@ -73,8 +73,14 @@ std::optional<DayAndTime> splitSerial(double serial, bool date1904) {
     if (serial >= static_cast<double>(lastDay + 1)) return std::nullopt;
 
     auto day = static_cast<std::int64_t>(serial);
-    // Round half to even, as the default floating-point mode does.
-    auto seconds = static_cast<std::int64_t>(std::nearbyint((serial - static_cast<double>(day)) * kSecondsPerDay));
+    // Rounded half to even, as the default floating-point mode does: the
+    // fraction of a day in seconds, from 0 to under 86,400, plus 2^52 has no
+    // fraction left, and the subtraction is exact. nearbyint does the same,
+    // but MinGW's changes the x87 control word for each call, which made it
+    // a twentieth of a search for a number on Windows.
+    constexpr double kIntegralFrom = 0x1p52;
+    const double fraction = (serial - static_cast<double>(day)) * kSecondsPerDay;
+    auto seconds = static_cast<std::int64_t>((fraction + kIntegralFrom) - kIntegralFrom);
     if (seconds >= kSecondsPerDay) {
         ++day;
         seconds -= kSecondsPerDay;

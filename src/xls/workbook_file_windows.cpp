@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
 
 #include "sorvanek/xls/owned_handle_windows.h"
 #include "sorvanek/xls/system_error_windows.h"
@@ -87,7 +86,7 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
     if (detectFileFormat(headBytes) == FileFormat::Unknown)
         return makeError(ErrorKind::NotWorkbook, describeContent(headBytes));
 
-    bytes.data_.reset(new (std::nothrow) std::uint8_t[size]);
+    bytes.data_ = takeFileBuffer(size);
     if (!bytes.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
     std::copy(headBytes.begin(), headBytes.end(), bytes.data_.get());
 

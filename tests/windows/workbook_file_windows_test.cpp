@@ -43,6 +43,39 @@ TEST(WorkbookFileWindows, DiskFilesAreReadWhole) {
     }
 }
 
+// The storage of a large file is read into again by the next one that fits
+// in it: each file still gives its own bytes and no more, whatever the one
+// before held there.
+TEST(WorkbookFileWindows, StorageReadIntoAgainHoldsOnlyTheNewFile) {
+    TempTree tree;
+    const std::string workbook = testing::fixtureBytes("xlwt-basic.xls");
+    const auto padded = [&](std::size_t size, char fill) {
+        std::string bytes = workbook;
+        bytes.resize(size, fill);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"large.xls", padded(3 << 20, 'a')},
+        {"smaller.xls", padded(2 << 20, 'b')},
+        {"small.xls", padded(1000, 'c')},
+        {"large-again.xls", padded((3 << 20) - 1, 'd')},
+    };
+    const std::uint8_t* firstStorage = nullptr;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        auto got = loadWorkbookFile(tree.writeFile(file.name, file.bytes));
+        ASSERT_TRUE(got.ok()) << got.error().message();
+        EXPECT_TRUE(text(got.value().bytes()) == file.bytes);
+        if (firstStorage == nullptr) firstStorage = got.value().bytes().data();
+        if (file.bytes.size() > 1 << 20) {
+            EXPECT_EQ(got.value().bytes().data(), firstStorage);
+        }
+    }
+}
+
 TEST(WorkbookFileWindows, WhatIsNoDiskFileIsRefusedAtOnce) {
     TempTree tree;
     tree.makeDirectory("folder.xls");

@@ -121,6 +121,9 @@ TEST(CellTextTest, DatesInBothSystems) {
         {61, false, "1900/3/1"},
         {0, false, "0:00:00"},
         {0.5, false, "12:00:00"},
+        {0.5 / 86400, false, "0:00:00"},  // seconds rounded half to even
+        {1.5 / 86400, false, "0:00:02"},
+        {2.5 / 86400, false, "0:00:02"},
         {0.999999, false, "1900/1/1"},           // rounds up into the next day
         {43831.75, false, "2020/1/1 18:00:00"},
         {43831 + 1.0 / 86400, false, "2020/1/1 0:00:01"},

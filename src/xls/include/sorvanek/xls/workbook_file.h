@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "sorvanek/xls/error.h"
+#if defined(_WIN32)
+#include "sorvanek/xls/file_buffer_windows.h"
+#endif
 
 namespace sorvanek::xls {
 
@@ -31,7 +34,11 @@ private:
 #else
     friend class OpenWorkbookFile;
 #endif
+#if defined(_WIN32)
+    FileBuffer data_;
+#else
     std::unique_ptr<std::uint8_t[]> data_;
+#endif
     std::size_t size_ = 0;
 };
 
