@@ -497,6 +497,31 @@ private:
         return std::nullopt;
     }
 
+    // `sql` with a binary result given to `take` (const PGresult*, int row)
+    // a row at a time, as the server sends them.
+    template <typename Take>
+    IndexStatus queryRows(const char* sql, PgParameters& parameters, std::string_view doing, Take&& take) {
+        const int count = parameters.count();
+        const char* const* values = parameters.values();
+        if (PQsendQueryParams(connection_, sql, count, parameters.types(), values, parameters.lengths(), parameters.formats(),
+                              1) != 1) {
+            return failed(nullptr, doing);
+        }
+        PQsetSingleRowMode(connection_);
+        IndexStatus status;
+        // Bounded: libpq gives a null result once the command is done.
+        while (PGresult* next = PQgetResult(connection_)) {
+            const PgResult result(next);
+            const ExecStatusType state = PQresultStatus(next);
+            if (state == PGRES_SINGLE_TUPLE) {
+                if (!status) take(next, 0);
+            } else if (state != PGRES_TUPLES_OK && !status) {
+                status = failed(next, doing);
+            }
+        }
+        return status;
+    }
+
     IndexStatus copy(const char* sql, const std::string& rows, std::string_view doing) {
         PgResult started(PQexec(connection_, sql));
         if (PQresultStatus(started.get()) != PGRES_COPY_IN) return failed(started.get(), doing);
@@ -737,18 +762,10 @@ private:
             PgParameters p;
             p.integers(page);
             if (prefix > 0) p.integer(prefix);
-            PgResult result;
-            if (IndexStatus failure =
-                    query(prefix > 0 ? "SELECT workbook, substring(packed FROM 1 FOR $2::integer), octet_length(packed) FROM cells "
-                                       "WHERE workbook = ANY($1)"
-                                     : "SELECT workbook, packed FROM cells WHERE workbook = ANY($1)",
-                          p, result, "reading the cells", true)) {
-                return failure;
-            }
-            for (int row = 0; row < PQntuples(result.get()); ++row) {
-                const std::int64_t workbook = pgBinaryInteger(result.get(), row, 0);
-                const std::string_view packed = pgRaw(result.get(), row, 1);
-                const bool whole = prefix == 0 || pgBinaryInteger(result.get(), row, 2) <= static_cast<std::int64_t>(packed.size());
+            const auto take = [&](const PGresult* result, int row) {
+                const std::int64_t workbook = pgBinaryInteger(result, row, 0);
+                const std::string_view packed = pgRaw(result, row, 1);
+                const bool whole = prefix == 0 || pgBinaryInteger(result, row, 2) <= static_cast<std::int64_t>(packed.size());
                 std::size_t at = 0;
                 std::int64_t cellRow = 0;
                 PackedCell cell;
@@ -767,6 +784,22 @@ private:
                     if (firstOnly) break;
                 }
                 if (!matched && !whole && rest != nullptr) rest->push_back(workbook);
+            };
+            if (prefix > 0) {
+                PgResult result;
+                if (IndexStatus failure = query("SELECT workbook, substring(packed FROM 1 FOR $2::integer), octet_length(packed) "
+                                                "FROM cells WHERE workbook = ANY($1)",
+                                                p, result, "reading the cells", true)) {
+                    return failure;
+                }
+                for (int row = 0; row < PQntuples(result.get()); ++row) take(result.get(), row);
+            } else {
+                // Whole values a row at a time, each unpacked while the
+                // server reads the next.
+                if (IndexStatus failure =
+                        queryRows("SELECT workbook, packed FROM cells WHERE workbook = ANY($1)", p, "reading the cells", take)) {
+                    return failure;
+                }
             }
             if (pending.size() >= kBatchCells) return flush();
             return std::nullopt;
