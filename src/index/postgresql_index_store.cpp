@@ -190,8 +190,12 @@ public:
         p.bytes(path);
         p.bytes(directory);
         PgResult result;
-        return query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1", p, result,
-                     "placing a workbook");
+        // Nearly every workbook of a run stays where it was: its row is then
+        // left as it is, where an update would write it anew with an entry
+        // in each of its indexes.
+        return query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1 "
+                     "AND (root, walk, path, directory) IS DISTINCT FROM ($2, $3, $4, $5)",
+                     p, result, "placing a workbook");
     }
 
     // The workbook's row at once, for its id; its cells with the others of
@@ -215,7 +219,8 @@ public:
         PgResult added;
         if (IndexStatus failure = query(kAdd, p, added, "adding a workbook")) return failure;
         // One kept at its path, read again: replaced.
-        if (PQntuples(added.get()) == 0) {
+        const bool replacing = PQntuples(added.get()) == 0;
+        if (replacing) {
             PgParameters find;
             find.bytes(record.path);
             PgResult found;
@@ -232,7 +237,7 @@ public:
         const std::int64_t id = pgInteger(added.get(), 0, 0);
         if (record.cells.empty()) return std::nullopt;
 
-        if (IndexStatus failure = internTexts(record)) return failure;
+        if (IndexStatus failure = internTexts(record, replacing)) return failure;
         packer_.clear();
         heldTexts_.clear();
         for (const ReadCell& cell : record.cells) {
@@ -539,7 +544,9 @@ private:
     // The ids of the workbook's sheet names and texts, by their places in
     // the record (sheetsOf_, textsOf_): those not met before in this run
     // added, or looked up where another run added them first.
-    IndexStatus internTexts(const WorkbookRecord& record) {
+    // `readAgain`: most of them are likely stored already (the workbook is
+    // read again), and are looked up before any is added.
+    IndexStatus internTexts(const WorkbookRecord& record, bool readAgain) {
         sheetsOf_.clear();
         textsOf_.clear();
         newSheets_.clear();
@@ -582,12 +589,25 @@ private:
             newTexts_.erase(std::unique(newTexts_.begin(), newTexts_.end(),
                                         [](const ReadText* a, const ReadText* b) { return a->digest == b->digest; }),
                             newTexts_.end());
+        }
+        const auto keep = [&](std::string_view digest, std::int64_t id) {
+            TextDigest key;
+            if (digest.size() != key.bytes.size()) return;
+            std::memcpy(key.bytes.data(), digest.data(), key.bytes.size());
+            textIds_[key] = static_cast<std::int32_t>(id);
+        };
+        if (readAgain && !newTexts_.empty()) {
+            PgArray digests(kByteaType);
+            for (const ReadText* text : newTexts_) digests.add(digestBytes(*text));
+            if (IndexStatus failure = findKeyed(kFindTexts, digests, keep, "finding texts")) return failure;
+            std::erase_if(newTexts_, [&](const ReadText* text) { return textIds_.contains(text->digest); });
+        }
+        if (!newTexts_.empty()) {
             PgArray digests(kByteaType);
             PgArray texts(kByteaType);
             PgArray folded(kTextType);
             for (const ReadText* text : newTexts_) {
-                const std::string_view digest(reinterpret_cast<const char*>(text->digest.bytes.data()), text->digest.bytes.size());
-                digests.add(digest);
+                digests.add(digestBytes(*text));
                 std::string stored = storable(text->folded);
                 if (stored == text->text) {
                     texts.addNull();
@@ -600,17 +620,10 @@ private:
             p.array(digests, kByteaArrayType);
             p.array(texts, kByteaArrayType);
             p.array(folded, kTextArrayType);
-            const auto keep = [&](std::string_view digest, std::int64_t id) {
-                TextDigest key;
-                if (digest.size() != key.bytes.size()) return;
-                std::memcpy(key.bytes.data(), digest.data(), key.bytes.size());
-                textIds_[key] = static_cast<std::int32_t>(id);
-            };
             if (IndexStatus failure = addKeyed("INSERT INTO texts(digest, text, folded) "
                                                "SELECT * FROM unnest($1::bytea[], $2::bytea[], $3::text[]) ORDER BY 1 "
                                                "ON CONFLICT (digest) DO NOTHING RETURNING id, digest",
-                                               p, "SELECT id, digest FROM texts WHERE digest = ANY($1)", digests, keep,
-                                               "adding texts")) {
+                                               p, kFindTexts, digests, keep, "adding texts")) {
                 return failure;
             }
         }
@@ -634,12 +647,25 @@ private:
         for (int row = 0; row < PQntuples(added.get()); ++row) keep(pgRaw(added.get(), row, 1), pgBinaryInteger(added.get(), row, 0));
         // Only a workbook with some stored before has them looked up.
         if (static_cast<std::size_t>(PQntuples(added.get())) == keys.size()) return std::nullopt;
+        return findKeyed(find, keys, keep, doing);
+    }
+
+    // The rows that `find` gives for `keys` (a bytea[]), each one's key and
+    // id to `keep`.
+    template <typename Keep>
+    IndexStatus findKeyed(const char* find, const PgArray& keys, Keep&& keep, std::string_view doing) {
         PgParameters p;
         p.array(keys, kByteaArrayType);
         PgResult found;
         if (IndexStatus failure = query(find, p, found, doing, true)) return failure;
         for (int row = 0; row < PQntuples(found.get()); ++row) keep(pgRaw(found.get(), row, 1), pgBinaryInteger(found.get(), row, 0));
         return std::nullopt;
+    }
+
+    static constexpr const char* kFindTexts = "SELECT id, digest FROM texts WHERE digest = ANY($1)";
+
+    static std::string_view digestBytes(const ReadText& text) {
+        return {reinterpret_cast<const char*>(text.digest.bytes.data()), text.digest.bytes.size()};
     }
 
     // The cells of the transaction's workbooks, sent as one stream.
