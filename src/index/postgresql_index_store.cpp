@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +119,7 @@ public:
         textIds_.clear();
         sheetIds_.clear();
         cellRows_.clear();
+        unsentCells_.clear();
     }
 
     IndexStatus roots(std::vector<IndexRoot>& out) override {
@@ -173,7 +175,10 @@ public:
     }
 
     IndexStatus removeWorkbook(std::int64_t id) override {
-        if (IndexStatus failure = writeCells()) return failure;
+        // Its cells sent first where they wait to be.
+        if (unsentCells_.contains(id)) {
+            if (IndexStatus failure = writeCells()) return failure;
+        }
         PgParameters p;
         p.integer(id);
         PgResult result;
@@ -253,6 +258,7 @@ public:
         for (const std::int64_t text : heldTexts_) held.addInteger(static_cast<std::int32_t>(text));
         cellRows_.row(3);
         cellRows_.bigint(id);
+        unsentCells_.insert(id);
         cellRows_.field(packer_.bytes());
         cellRows_.field(held.bytes());
         if (cellRows_.size() >= kCellRowsBytes) return writeCells();
@@ -673,6 +679,7 @@ private:
         if (cellRows_.empty()) return std::nullopt;
         const IndexStatus status = copy("COPY cells FROM STDIN WITH (FORMAT binary)", cellRows_.finish(), "adding cells");
         cellRows_.clear();
+        unsentCells_.clear();
         return status;
     }
 
@@ -897,6 +904,7 @@ private:
     std::vector<std::int64_t> heldTexts_;
     CellPacker packer_;
     PgCopyRows cellRows_;  // of the open transaction
+    absl::flat_hash_set<std::int64_t> unsentCells_;  // the workbooks in cellRows_
     // Of a query.
     Texts found_;
     std::vector<PgResult> foundIn_;
