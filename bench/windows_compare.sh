@@ -5,7 +5,10 @@
 #
 #   bench/windows_compare.sh
 #
-# Settings, from the environment: BENCH_BUILD (build/bench), BENCH_CORPUS (build/bench-corpus), BENCH_RUNS (5).
+# Settings, from the environment: BENCH_BUILD (build/bench), BENCH_CORPUS (build/bench-corpus), BENCH_RUNS (5),
+# BENCH_CORE (unset): a processor number, to run both programs on that one processor, wine's server with them.
+# Each open, look and close of a file under wine is a round trip to its server, another process; on two
+# processors each one waits for the other to wake (about 50 us a round trip on a virtual machine, 15 us on one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,11 +31,17 @@ find "$corpus" -type f -print0 | xargs -0 cat > /dev/null
 export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 fixed=()
 if setarch -R true 2>/dev/null; then fixed=(setarch -R); fi
-wineserver -p60 || true
+pinned=()
+if [ -n "${BENCH_CORE:-}" ]; then
+  pinned=(taskset -c "$BENCH_CORE")
+  wineserver -k 2>/dev/null || true  # this build's own prefix: its server is started again on the processor
+fi
+"${pinned[@]}" wineserver -p60 || true
 
-"$py" - "$build/app/sorvanek-find" "build/windows/app/sorvanek-find.exe" "$corpus" "$runs" "${fixed[@]}" <<'PY'
+"$py" - "$build/app/sorvanek-find" "build/windows/app/sorvanek-find.exe" "$corpus" "$runs" "${BENCH_CORE:-}" "${fixed[@]}" <<'PY'
 import os, statistics, subprocess, sys, time
-linux, windows, corpus, runs, fixed = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:]
+linux, windows, corpus, runs, core, fixed = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5], sys.argv[6:]
+pinned = ["taskset", "-c", core] if core else []
 
 def run(command):
     start = time.monotonic()
@@ -42,14 +51,15 @@ def run(command):
         sys.exit(f"{command}: exit {status}")
     return time.monotonic() - start
 
-wine = fixed + ["wine", windows]
+wine = pinned + fixed + ["wine", windows]
 starts = [run(wine + ["--version"]) for _ in range(runs)]
+print(f"load average {os.getloadavg()[0]:.1f}; " + (f"both on processor {core}" if core else "not pinned"))
 print(f"wine's start (--version): median {statistics.median(starts):.3f} s")
 print()
 print("| Keyword | Linux -j 1 (s) | Windows under wine -j 1 (s) | wine / Linux |")
 print("|---|---|---|---|")
 for keyword in ["Vendramin", "翡翠湾", "7306.25"]:
-    forms = {"linux": [linux, "-j", "1", "-s", "-r", "--", keyword, corpus],
+    forms = {"linux": pinned + [linux, "-j", "1", "-s", "-r", "--", keyword, corpus],
              "wine": wine + ["-j", "1", "-s", "-r", "--", keyword, corpus]}
     for form in forms.values():
         run(form)  # warm-up

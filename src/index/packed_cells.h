@@ -106,7 +106,10 @@ inline PackedRead readPackedCell(std::string_view bytes, std::size_t& at, std::i
         if (read == PackedRead::Cell) read = readVarint(bytes, next, text);
         if (read != PackedRead::Cell) return read;
     }
-    const std::int64_t cellRow = row + packed_detail::unzigzag(delta);
+    // A damaged step could overflow the sum; no row is further than this.
+    const std::int64_t step = packed_detail::unzigzag(delta);
+    if (step > INT64_C(0xFFFFFFFF) || step < -INT64_C(0xFFFFFFFF)) return PackedRead::Damaged;
+    const std::int64_t cellRow = row + step;
     if (cellRow < 0 || cellRow > UINT32_MAX || col > UINT32_MAX || sheet > INT64_MAX || text > INT64_MAX) {
         return PackedRead::Damaged;
     }

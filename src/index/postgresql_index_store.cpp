@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +119,7 @@ public:
         textIds_.clear();
         sheetIds_.clear();
         cellRows_.clear();
+        unsentCells_.clear();
     }
 
     IndexStatus roots(std::vector<IndexRoot>& out) override {
@@ -173,7 +175,10 @@ public:
     }
 
     IndexStatus removeWorkbook(std::int64_t id) override {
-        if (IndexStatus failure = writeCells()) return failure;
+        // Its cells sent first where they wait to be.
+        if (unsentCells_.contains(id)) {
+            if (IndexStatus failure = writeCells()) return failure;
+        }
         PgParameters p;
         p.integer(id);
         PgResult result;
@@ -190,8 +195,12 @@ public:
         p.bytes(path);
         p.bytes(directory);
         PgResult result;
-        return query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1", p, result,
-                     "placing a workbook");
+        // Nearly every workbook of a run stays where it was: its row is then
+        // left as it is, where an update would write it anew with an entry
+        // in each of its indexes.
+        return query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1 "
+                     "AND (root, walk, path, directory) IS DISTINCT FROM ($2, $3, $4, $5)",
+                     p, result, "placing a workbook");
     }
 
     // The workbook's row at once, for its id; its cells with the others of
@@ -215,7 +224,8 @@ public:
         PgResult added;
         if (IndexStatus failure = query(kAdd, p, added, "adding a workbook")) return failure;
         // One kept at its path, read again: replaced.
-        if (PQntuples(added.get()) == 0) {
+        const bool replacing = PQntuples(added.get()) == 0;
+        if (replacing) {
             PgParameters find;
             find.bytes(record.path);
             PgResult found;
@@ -232,7 +242,7 @@ public:
         const std::int64_t id = pgInteger(added.get(), 0, 0);
         if (record.cells.empty()) return std::nullopt;
 
-        if (IndexStatus failure = internTexts(record)) return failure;
+        if (IndexStatus failure = internTexts(record, replacing)) return failure;
         packer_.clear();
         heldTexts_.clear();
         for (const ReadCell& cell : record.cells) {
@@ -248,6 +258,7 @@ public:
         for (const std::int64_t text : heldTexts_) held.addInteger(static_cast<std::int32_t>(text));
         cellRows_.row(3);
         cellRows_.bigint(id);
+        unsentCells_.insert(id);
         cellRows_.field(packer_.bytes());
         cellRows_.field(held.bytes());
         if (cellRows_.size() >= kCellRowsBytes) return writeCells();
@@ -497,6 +508,31 @@ private:
         return std::nullopt;
     }
 
+    // `sql` with a binary result given to `take` (const PGresult*, int row)
+    // a row at a time, as the server sends them.
+    template <typename Take>
+    IndexStatus queryRows(const char* sql, PgParameters& parameters, std::string_view doing, Take&& take) {
+        const int count = parameters.count();
+        const char* const* values = parameters.values();
+        if (PQsendQueryParams(connection_, sql, count, parameters.types(), values, parameters.lengths(), parameters.formats(),
+                              1) != 1) {
+            return failed(nullptr, doing);
+        }
+        PQsetSingleRowMode(connection_);
+        IndexStatus status;
+        // Bounded: libpq gives a null result once the command is done.
+        while (PGresult* next = PQgetResult(connection_)) {
+            const PgResult result(next);
+            const ExecStatusType state = PQresultStatus(next);
+            if (state == PGRES_SINGLE_TUPLE) {
+                if (!status) take(next, 0);
+            } else if (state != PGRES_TUPLES_OK && !status) {
+                status = failed(next, doing);
+            }
+        }
+        return status;
+    }
+
     IndexStatus copy(const char* sql, const std::string& rows, std::string_view doing) {
         PgResult started(PQexec(connection_, sql));
         if (PQresultStatus(started.get()) != PGRES_COPY_IN) return failed(started.get(), doing);
@@ -514,7 +550,9 @@ private:
     // The ids of the workbook's sheet names and texts, by their places in
     // the record (sheetsOf_, textsOf_): those not met before in this run
     // added, or looked up where another run added them first.
-    IndexStatus internTexts(const WorkbookRecord& record) {
+    // `readAgain`: most of them are likely stored already (the workbook is
+    // read again), and are looked up before any is added.
+    IndexStatus internTexts(const WorkbookRecord& record, bool readAgain) {
         sheetsOf_.clear();
         textsOf_.clear();
         newSheets_.clear();
@@ -557,12 +595,25 @@ private:
             newTexts_.erase(std::unique(newTexts_.begin(), newTexts_.end(),
                                         [](const ReadText* a, const ReadText* b) { return a->digest == b->digest; }),
                             newTexts_.end());
+        }
+        const auto keep = [&](std::string_view digest, std::int64_t id) {
+            TextDigest key;
+            if (digest.size() != key.bytes.size()) return;
+            std::memcpy(key.bytes.data(), digest.data(), key.bytes.size());
+            textIds_[key] = static_cast<std::int32_t>(id);
+        };
+        if (readAgain && !newTexts_.empty()) {
+            PgArray digests(kByteaType);
+            for (const ReadText* text : newTexts_) digests.add(digestBytes(*text));
+            if (IndexStatus failure = findKeyed(kFindTexts, digests, keep, "finding texts")) return failure;
+            std::erase_if(newTexts_, [&](const ReadText* text) { return textIds_.contains(text->digest); });
+        }
+        if (!newTexts_.empty()) {
             PgArray digests(kByteaType);
             PgArray texts(kByteaType);
             PgArray folded(kTextType);
             for (const ReadText* text : newTexts_) {
-                const std::string_view digest(reinterpret_cast<const char*>(text->digest.bytes.data()), text->digest.bytes.size());
-                digests.add(digest);
+                digests.add(digestBytes(*text));
                 std::string stored = storable(text->folded);
                 if (stored == text->text) {
                     texts.addNull();
@@ -575,17 +626,10 @@ private:
             p.array(digests, kByteaArrayType);
             p.array(texts, kByteaArrayType);
             p.array(folded, kTextArrayType);
-            const auto keep = [&](std::string_view digest, std::int64_t id) {
-                TextDigest key;
-                if (digest.size() != key.bytes.size()) return;
-                std::memcpy(key.bytes.data(), digest.data(), key.bytes.size());
-                textIds_[key] = static_cast<std::int32_t>(id);
-            };
             if (IndexStatus failure = addKeyed("INSERT INTO texts(digest, text, folded) "
                                                "SELECT * FROM unnest($1::bytea[], $2::bytea[], $3::text[]) ORDER BY 1 "
                                                "ON CONFLICT (digest) DO NOTHING RETURNING id, digest",
-                                               p, "SELECT id, digest FROM texts WHERE digest = ANY($1)", digests, keep,
-                                               "adding texts")) {
+                                               p, kFindTexts, digests, keep, "adding texts")) {
                 return failure;
             }
         }
@@ -609,6 +653,13 @@ private:
         for (int row = 0; row < PQntuples(added.get()); ++row) keep(pgRaw(added.get(), row, 1), pgBinaryInteger(added.get(), row, 0));
         // Only a workbook with some stored before has them looked up.
         if (static_cast<std::size_t>(PQntuples(added.get())) == keys.size()) return std::nullopt;
+        return findKeyed(find, keys, keep, doing);
+    }
+
+    // The rows that `find` gives for `keys` (a bytea[]), each one's key and
+    // id to `keep`.
+    template <typename Keep>
+    IndexStatus findKeyed(const char* find, const PgArray& keys, Keep&& keep, std::string_view doing) {
         PgParameters p;
         p.array(keys, kByteaArrayType);
         PgResult found;
@@ -617,11 +668,18 @@ private:
         return std::nullopt;
     }
 
+    static constexpr const char* kFindTexts = "SELECT id, digest FROM texts WHERE digest = ANY($1)";
+
+    static std::string_view digestBytes(const ReadText& text) {
+        return {reinterpret_cast<const char*>(text.digest.bytes.data()), text.digest.bytes.size()};
+    }
+
     // The cells of the transaction's workbooks, sent as one stream.
     IndexStatus writeCells() {
         if (cellRows_.empty()) return std::nullopt;
         const IndexStatus status = copy("COPY cells FROM STDIN WITH (FORMAT binary)", cellRows_.finish(), "adding cells");
         cellRows_.clear();
+        unsentCells_.clear();
         return status;
     }
 
@@ -737,18 +795,10 @@ private:
             PgParameters p;
             p.integers(page);
             if (prefix > 0) p.integer(prefix);
-            PgResult result;
-            if (IndexStatus failure =
-                    query(prefix > 0 ? "SELECT workbook, substring(packed FROM 1 FOR $2::integer), octet_length(packed) FROM cells "
-                                       "WHERE workbook = ANY($1)"
-                                     : "SELECT workbook, packed FROM cells WHERE workbook = ANY($1)",
-                          p, result, "reading the cells", true)) {
-                return failure;
-            }
-            for (int row = 0; row < PQntuples(result.get()); ++row) {
-                const std::int64_t workbook = pgBinaryInteger(result.get(), row, 0);
-                const std::string_view packed = pgRaw(result.get(), row, 1);
-                const bool whole = prefix == 0 || pgBinaryInteger(result.get(), row, 2) <= static_cast<std::int64_t>(packed.size());
+            const auto take = [&](const PGresult* result, int row) {
+                const std::int64_t workbook = pgBinaryInteger(result, row, 0);
+                const std::string_view packed = pgRaw(result, row, 1);
+                const bool whole = prefix == 0 || pgBinaryInteger(result, row, 2) <= static_cast<std::int64_t>(packed.size());
                 std::size_t at = 0;
                 std::int64_t cellRow = 0;
                 PackedCell cell;
@@ -767,6 +817,22 @@ private:
                     if (firstOnly) break;
                 }
                 if (!matched && !whole && rest != nullptr) rest->push_back(workbook);
+            };
+            if (prefix > 0) {
+                PgResult result;
+                if (IndexStatus failure = query("SELECT workbook, substring(packed FROM 1 FOR $2::integer), octet_length(packed) "
+                                                "FROM cells WHERE workbook = ANY($1)",
+                                                p, result, "reading the cells", true)) {
+                    return failure;
+                }
+                for (int row = 0; row < PQntuples(result.get()); ++row) take(result.get(), row);
+            } else {
+                // Whole values a row at a time, each unpacked while the
+                // server reads the next.
+                if (IndexStatus failure =
+                        queryRows("SELECT workbook, packed FROM cells WHERE workbook = ANY($1)", p, "reading the cells", take)) {
+                    return failure;
+                }
             }
             if (pending.size() >= kBatchCells) return flush();
             return std::nullopt;
@@ -838,6 +904,7 @@ private:
     std::vector<std::int64_t> heldTexts_;
     CellPacker packer_;
     PgCopyRows cellRows_;  // of the open transaction
+    absl::flat_hash_set<std::int64_t> unsentCells_;  // the workbooks in cellRows_
     // Of a query.
     Texts found_;
     std::vector<PgResult> foundIn_;

@@ -17,7 +17,7 @@ namespace {
 // A connection in a read transaction that has read, so that its state is
 // fixed: in WAL mode a transaction takes the state of its first read.
 bool beginReading(const std::string& path, sqlite3*& db) {
-    if (openForReading(path, db) != SQLITE_OK) return false;
+    if (db == nullptr && openForReading(path, db) != SQLITE_OK) return false;
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     SqliteStatement first;
     return first.prepare(db, "SELECT format FROM sorvanek_index") == SQLITE_OK && first.step() == SQLITE_ROW;
@@ -32,7 +32,10 @@ int openForReading(const std::string& path, sqlite3*& db) {
     return sqlite3_exec(db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
 }
 
-SqliteReaders::~SqliteReaders() { sqlite3_close_v2(probe_); }
+SqliteReaders::~SqliteReaders() {
+    for (sqlite3* db : connections_) sqlite3_close_v2(db);
+    sqlite3_close_v2(probe_);
+}
 
 std::int64_t SqliteReaders::dataVersion() {
     SqliteStatement version;
@@ -59,11 +62,11 @@ unsigned SqliteReaders::worthFor(std::size_t items) {
 bool SqliteReaders::run(unsigned count, const Work& work, IndexStatus& status) {
     if (marked_ < 0 || count == 0) return false;
     struct Reader {
-        sqlite3* db = nullptr;
         bool begun = false;
         IndexStatus status;
     };
     std::vector<Reader> readers(count);
+    if (connections_.size() < count) connections_.resize(count, nullptr);
     std::latch begun(count);
     std::promise<bool> decided;
     const std::shared_future<bool> go = decided.get_future().share();
@@ -73,10 +76,11 @@ bool SqliteReaders::run(unsigned count, const Work& work, IndexStatus& status) {
         for (unsigned i = 0; i < count; ++i) {
             threads.emplace_back([&, i] {
                 Reader& reader = readers[i];
-                reader.begun = beginReading(path_, reader.db);
+                sqlite3*& db = connections_[i];
+                reader.begun = beginReading(path_, db);
                 begun.count_down();
-                if (go.get()) reader.status = work(i, reader.db);
-                sqlite3_close_v2(reader.db);  // ends its transaction
+                if (go.get()) reader.status = work(i, db);
+                if (db != nullptr && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             });
         }
     } catch (const std::system_error&) {

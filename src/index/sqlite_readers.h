@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "index/index_error.h"
 
@@ -38,7 +39,8 @@ public:
     // `work(reader, db)` for each of `count` readers at once. False, with
     // nothing done, where the index may have changed since mark() or a
     // reader could not begin: the caller then does the work itself. The
-    // first failure of the work is `status`.
+    // first failure of the work is `status`. A reader's connection is kept
+    // for the next run, its transaction not.
     bool run(unsigned count, const Work& work, IndexStatus& status);
 
     // How many readers a job of `items` parts is worth: at most one a
@@ -49,6 +51,7 @@ private:
     std::int64_t dataVersion();
 
     std::string path_;
+    std::vector<sqlite3*> connections_;  // by reader, each used by its thread alone while a run lasts
     sqlite3* probe_ = nullptr;
     std::int64_t marked_ = -1;
 };

@@ -18,18 +18,25 @@ constexpr std::size_t kNameOffset = offsetof(FILE_ID_BOTH_DIR_INFO, FileName);
 }  // namespace
 
 DirectoryFileIndexes DirectoryFileIndexes::read(const std::wstring& directory) {
-    DirectoryFileIndexes read;
     const xls::OwnedHandle listing(CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY,
                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (listing.get() == INVALID_HANDLE_VALUE || GetFileType(listing.get()) != FILE_TYPE_DISK) return read;
+    if (listing.get() == INVALID_HANDLE_VALUE || GetFileType(listing.get()) != FILE_TYPE_DISK) return {};
+    return read(listing.get());
+}
+
+DirectoryFileIndexes DirectoryFileIndexes::read(HANDLE directory) {
+    DirectoryFileIndexes read;
     std::vector<std::uint64_t> batch(kBatchBytes / sizeof(std::uint64_t));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(batch.data());
     // Bounded by the directory's entries: each call gives the next ones, then
     // fails at the end. Within a batch every record is checked to lie in it,
     // and each next one begins past the one before.
-    while (GetFileInformationByHandleEx(listing.get(), FileIdBothDirectoryInfo, batch.data(),
-                                        static_cast<DWORD>(kBatchBytes))) {
+    // The first call asks for the listing from its start, whatever was read
+    // of it before.
+    FILE_INFO_BY_HANDLE_CLASS batchClass = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(directory, batchClass, batch.data(), static_cast<DWORD>(kBatchBytes))) {
+        batchClass = FileIdBothDirectoryInfo;
         std::size_t at = 0;
         while (at + kNameOffset <= kBatchBytes) {
             const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);

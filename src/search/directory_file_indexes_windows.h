@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,10 +17,13 @@ class DirectoryFileIndexes {
 public:
     // Empty when the directory cannot be opened or listed.
     static DirectoryFileIndexes read(const std::wstring& directory);
+    // From a handle of the directory opened for its listing, from its start.
+    static DirectoryFileIndexes read(HANDLE directory);
 
     // Nothing for a name the listing did not hold, and for an index of 0,
     // which file systems without file indexes give.
     std::optional<std::uint64_t> indexOf(const std::wstring& name) const;
+    bool empty() const { return indexes_.empty(); }
 
 private:
     std::unordered_map<std::wstring, std::uint64_t> indexes_;

@@ -2,6 +2,8 @@
 
 #include <winternl.h>
 
+#include <utility>
+
 #include "search/loaded_file.h"
 #include "text/wide_text_windows.h"
 #include "sorvanek/xls/owned_handle_windows.h"
@@ -154,7 +156,8 @@ std::wstring withoutEndingSeparators(std::wstring path) {
 // Opening the entry itself (backup semantics allow that for a directory,
 // and links are followed) gives the volume and the file index that identify
 // it. Only an entry on a disk of the kind asked for is opened, and for its
-// attributes only.
+// attributes only (a directory also for its listing, where that is allowed,
+// which the walk reads its file indexes from next).
 //
 // An entry that is no link lies on the volume of the directory that lists
 // it, so when that directory's identity was asked for a short while ago,
@@ -167,10 +170,15 @@ std::optional<EntryIdentity> WindowsFileSystem::identityOf(const std::string& pa
     const DWORD stored = GetFileAttributesW(wide.c_str());
     if (stored == INVALID_FILE_ATTRIBUTES || (stored & FILE_ATTRIBUTE_DEVICE) != 0) return std::nullopt;
     if (((stored & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return std::nullopt;
-    xls::OwnedHandle entry(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
-    if (entry.get() == INVALID_HANDLE_VALUE || GetFileType(entry.get()) != FILE_TYPE_DISK) return std::nullopt;
+    const auto open = [&](DWORD access) {
+        return std::make_unique<xls::OwnedHandle>(CreateFileW(wide.c_str(), access,
+                                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                              nullptr, OPEN_EXISTING,
+                                                              directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
+    };
+    std::unique_ptr<xls::OwnedHandle> entry = open(FILE_READ_ATTRIBUTES | (directory ? FILE_LIST_DIRECTORY : 0));
+    if (directory && entry->get() == INVALID_HANDLE_VALUE) entry = open(FILE_READ_ATTRIBUTES);
+    if (entry->get() == INVALID_HANDLE_VALUE || GetFileType(entry->get()) != FILE_TYPE_DISK) return std::nullopt;
 
     // A link (or a folder a volume is mounted on) may lead to another volume.
     const bool link = (stored & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -178,18 +186,25 @@ std::optional<EntryIdentity> WindowsFileSystem::identityOf(const std::string& pa
         if (const std::optional<DWORD> volume = volumeOfDirectory(directoryOf(withoutEndingSeparators(wide)))) {
             IO_STATUS_BLOCK status{};
             FileIndex internal{};
-            if (NtQueryInformationFile(entry.get(), &status, &internal, sizeof internal, FileInternalInformation) >= 0) {
-                if (directory) rememberVolume(withoutEndingSeparators(wide), *volume);
+            if (NtQueryInformationFile(entry->get(), &status, &internal, sizeof internal, FileInternalInformation) >=
+                0) {
+                if (directory) {
+                    rememberVolume(withoutEndingSeparators(wide), *volume);
+                    keepDirectoryHandle(withoutEndingSeparators(wide), std::move(entry));
+                }
                 return EntryIdentity{*volume, static_cast<std::uint64_t>(internal.indexNumber.QuadPart)};
             }
         }
     }
 
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
+    if (!GetFileInformationByHandle(entry->get(), &info)) return std::nullopt;
     if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return std::nullopt;
     const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    if (directory) rememberVolume(withoutEndingSeparators(wide), info.dwVolumeSerialNumber);
+    if (directory) {
+        rememberVolume(withoutEndingSeparators(wide), info.dwVolumeSerialNumber);
+        keepDirectoryHandle(withoutEndingSeparators(wide), std::move(entry));
+    }
     return EntryIdentity{info.dwVolumeSerialNumber, index};
 }
 
@@ -200,6 +215,28 @@ std::optional<DWORD> WindowsFileSystem::volumeOfDirectory(const std::wstring& di
         if (known.directory == directory) return known.volume;
     }
     return std::nullopt;
+}
+
+// The handle given last replaces the one before, which is closed (outside
+// the lock: closing is a round trip to wine's server).
+void WindowsFileSystem::keepDirectoryHandle(std::wstring directory, std::unique_ptr<xls::OwnedHandle> handle) {
+    std::unique_ptr<xls::OwnedHandle> replaced;
+    const std::lock_guard lock(keptDirectoryLock_);
+    keptDirectory_ = std::move(directory);
+    replaced = std::exchange(keptDirectoryHandle_, std::move(handle));
+}
+
+DirectoryFileIndexes WindowsFileSystem::readListedIndexes(const std::wstring& directory) {
+    std::unique_ptr<xls::OwnedHandle> kept;
+    {
+        const std::lock_guard lock(keptDirectoryLock_);
+        if (keptDirectoryHandle_ && keptDirectory_ == directory) kept = std::move(keptDirectoryHandle_);
+    }
+    if (kept) {
+        DirectoryFileIndexes read = DirectoryFileIndexes::read(kept->get());
+        if (!read.empty()) return read;
+    }
+    return DirectoryFileIndexes::read(xls::widePath(listingDirectory_));
 }
 
 void WindowsFileSystem::rememberVolume(std::wstring directory, DWORD volume) {
@@ -228,9 +265,10 @@ std::optional<EntryIdentity> WindowsFileSystem::listedIdentity(const std::string
     if ((found_.dwFileAttributes & kOpenedInstead) != 0) return std::nullopt;
     const std::wstring wide = xls::widePath(path);
     if (!xls::namesDiskEntry(wide)) return std::nullopt;
-    const std::optional<DWORD> volume = volumeOfDirectory(directoryOf(withoutEndingSeparators(wide)));
+    const std::wstring directory = directoryOf(withoutEndingSeparators(wide));
+    const std::optional<DWORD> volume = volumeOfDirectory(directory);
     if (!volume) return std::nullopt;
-    if (!listedIndexes_) listedIndexes_ = DirectoryFileIndexes::read(xls::widePath(listingDirectory_));
+    if (!listedIndexes_) listedIndexes_ = readListedIndexes(directory);
     const std::optional<std::uint64_t> index = listedIndexes_->indexOf(found_.cFileName);
     if (!index) return std::nullopt;
     return EntryIdentity{*volume, *index};

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "search/directory_file_indexes_windows.h"
 #include "search/file_system.h"
+#include "sorvanek/xls/owned_handle_windows.h"
 
 namespace sorvanek::search {
 
@@ -41,6 +43,8 @@ private:
     std::optional<EntryIdentity> listedIdentity(const std::string& path);
     std::optional<EntryIdentity> identityOf(const std::string& path, bool directory);
     std::optional<DWORD> volumeOfDirectory(const std::wstring& directory);
+    void keepDirectoryHandle(std::wstring directory, std::unique_ptr<xls::OwnedHandle> handle);
+    DirectoryFileIndexes readListedIndexes(const std::wstring& directory);
     void rememberVolume(std::wstring directory, DWORD volume);
     // The name of the entry in `found_` when the selection rule lets it
     // through, else the next one that it does; empty at the listing's end.
@@ -67,6 +71,11 @@ private:
     // The file indexes of the listing's entries, read when the first of
     // them is asked for.
     std::optional<DirectoryFileIndexes> listedIndexes_;
+    // The directory whose identity was asked for last, still open: the walk
+    // lists it next, and its indexes are read through this handle.
+    std::mutex keptDirectoryLock_;
+    std::wstring keptDirectory_;
+    std::unique_ptr<xls::OwnedHandle> keptDirectoryHandle_;
 };
 
 }  // namespace sorvanek::search

@@ -9,8 +9,10 @@ namespace sorvanek::xls {
 
 namespace {
 
-// Below this the heap keeps freed blocks for reuse itself.
-constexpr std::size_t kKeptFrom = 256 * 1024;
+// A block within one page takes no fault of its own. Wine's heap lets the
+// pages of smaller freed blocks go as well, so storage of any size above a
+// page is kept.
+constexpr std::size_t kKeptFrom = 4 * 1024;
 // One a worker, for a search on a few workers; storage of more than the
 // bound (all of a file far larger than those around it) is given back.
 constexpr std::size_t kKeptCount = 4;

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
-#include <new>
 #include <utility>
 
 #include <fcntl.h>
@@ -109,7 +108,7 @@ Result<FileBytes> OpenWorkbookFile::read() const {
     if (detectFileFormat(headBytes) == FileFormat::Unknown)
         return makeError(ErrorKind::NotWorkbook, describeContent(headBytes));
 
-    file.data_.reset(new (std::nothrow) std::uint8_t[size]);
+    file.data_ = takeFileBuffer(size);
     if (!file.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
     std::copy(headBytes.begin(), headBytes.end(), file.data_.get());
 

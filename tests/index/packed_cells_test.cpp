@@ -108,7 +108,9 @@ TEST(PackedCells, ADamagedValueIsRefusedAfterTheCellsBeforeIt) {
     for (const Case& c : {Case{"EndsWithinACell", good + std::string("\x01\x02", 2)},
                           Case{"EndsWithinANumber", good + std::string("\x01\x02\x03\x80", 4)},
                           Case{"NumberLongerThanTenBytes", good + std::string(11, '\x80')},
-                          Case{"RowBeforeTheFirst", good + std::string("\x01\x7f\x00\x01", 4)}}) {
+                          Case{"RowBeforeTheFirst", good + std::string("\x01\x7f\x00\x01", 4)},
+                          Case{"RowStepPastEveryRow",
+                               good + std::string("\x01\xfe\xff\xff\xff\xff\xff\xff\xff\xff\x01\x00\x01", 13)}}) {
         bool whole = true;
         const std::vector<PackedCell> back = unpacked(c.bytes, whole);
         EXPECT_FALSE(whole) << c.name;

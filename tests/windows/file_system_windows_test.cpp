@@ -214,8 +214,9 @@ TEST_F(WindowsTree, IdentitiesAreTheSameWhetherTheirDirectoryWasSeenOrNot) {
 // A walk asks for each file's identity while the listing names it, which
 // takes the index from the listing of the directory rather than from the
 // file: the identities are those of the files themselves, a link in another
-// directory included, and a directory or a name the listing does not hold
-// at that moment still gets its own.
+// directory and a file written after the directory was first looked at
+// included, and a directory or a name the listing does not hold at that
+// moment still gets its own.
 TEST_F(WindowsTree, IdentitiesAskedWhileListingAreTheFiles) {
     const std::string hard = tree.root() + "子目录\\hard.xls";
     ASSERT_TRUE(
@@ -226,11 +227,13 @@ TEST_F(WindowsTree, IdentitiesAskedWhileListingAreTheFiles) {
         std::vector<std::string> names;
     } listings[] = {
         {tree.root(), {"plain.xls", "报表.xls", "hidden.xls", "readonly.xls"}},  // and three directories
-        {tree.root() + "子目录\\", {"hard.xls", "own.xls"}},
+        {tree.root() + "子目录\\", {"hard.xls", "own.xls", "later.xls"}},
     };
     WindowsFileSystem walking;
     ASSERT_TRUE(walking.directoryIdentity(tree.root()).has_value());
     ASSERT_TRUE(walking.directoryIdentity(tree.root() + "子目录").has_value());
+    // Written once the directory's identity, and with it its handle, was had.
+    tree.writeFile("子目录\\later.xls", "z");
     for (const auto& listing : listings) {
         std::set<std::string> asked;
         for (std::string name = walking.startListing(listing.directory, kWalkSet); !name.empty() && asked.size() < 100;

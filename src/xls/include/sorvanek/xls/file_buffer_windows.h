@@ -19,8 +19,9 @@ using FileBuffer = std::unique_ptr<std::uint8_t[], FileBufferRelease>;
 // The system's heap gives every block from about half a megabyte up back to
 // the system when it is freed, so a new one is fresh pages, which the read
 // into it takes one fault each for (under wine, a fault per 4 KiB page: a
-// tenth of a search's time). The storage of the few largest files read last
-// is kept for the next ones, within a bound.
+// tenth of a search's time), and wine's lets the pages of smaller ones go
+// too. The storage of the few largest files read last is kept for the next
+// ones, within a bound.
 FileBuffer takeFileBuffer(std::size_t size);
 
 }  // namespace sorvanek::xls

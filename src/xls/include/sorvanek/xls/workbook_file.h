@@ -10,12 +10,15 @@
 #include "sorvanek/xls/error.h"
 #if defined(_WIN32)
 #include "sorvanek/xls/file_buffer_windows.h"
+#else
+#include "sorvanek/xls/file_buffer_posix.h"
 #endif
 
 namespace sorvanek::xls {
 
-// A file's bytes, read into memory. They are not mapped: a mapped file that
-// another program shortens while it is being read kills the reading process.
+// A file's bytes, read into memory (the platform's file_buffer header says
+// where). They are not mapped: a mapped file that another program shortens
+// while it is being read kills the reading process.
 class FileBytes {
 public:
     FileBytes() = default;
@@ -34,11 +37,7 @@ private:
 #else
     friend class OpenWorkbookFile;
 #endif
-#if defined(_WIN32)
     FileBuffer data_;
-#else
-    std::unique_ptr<std::uint8_t[]> data_;
-#endif
     std::size_t size_ = 0;
 };
 
