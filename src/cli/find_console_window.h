@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "find_options.h"
@@ -41,6 +42,11 @@ public:
     // thread): the status line is taken away and stdout flushed, after the
     // record being written, if any, unless that takes too long.
     void leaveAtOnce();
+
+    // Paths under `looked` are shown under `shown`: an answer from the index
+    // looks a relative DIR up by where it lies, and names what it finds as
+    // the search of the DIR as given does.
+    void showUnder(std::string looked, std::string shown);
 
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return 0; }  // fixed by the command line
@@ -83,6 +89,7 @@ private:
     }
     void eraseStatus();
     void writeRecord();
+    std::string shownPath(const std::string& path) const;
 
     std::string keyword_;
     std::string nameFilter_;
@@ -92,6 +99,7 @@ private:
     bool quiet_;
     RecordStyle style_;
     std::vector<std::string> scope_;
+    std::vector<std::pair<std::string, std::string>> shownUnder_;  // looked up under, shown under
     std::string record_;
     std::string resultPath_;  // of the result appended last, for its further matches
     bool statusOnTerminal_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "find_console_window.h"
@@ -37,6 +39,27 @@ std::string shownLocation(const std::string& location) {
     return location.substr(0, colon) + ":***" + location.substr(at);
 }
 
+// Where a DIR given relative to the working directory lies. The index keeps
+// and looks up directories by where they lie, so that an answer never comes
+// from files of the same relative names elsewhere; only "." steps are taken
+// out, as ".." after a link is the kernel's to resolve.
+std::string absoluteDirectory(const std::string& directory) {
+    if (directory.starts_with('/')) return directory;
+    std::error_code error;
+    std::string lies = std::filesystem::current_path(error).string();
+    if (error || lies.empty()) return directory;
+    std::string_view rest = directory;
+    // "./a", ".//a" and "." lie where "a" and the working directory do.
+    while (rest.starts_with("./")) {
+        rest.remove_prefix(1);
+        while (rest.starts_with('/')) rest.remove_prefix(1);
+    }
+    if (rest == ".") rest = {};
+    if (rest.empty()) return lies;
+    if (!lies.ends_with('/')) lies.push_back('/');
+    return lies + std::string(rest);
+}
+
 int indexFailure(const std::string& location, const index::IndexError& error) {
     say(shownLocation(location) + ": " + error.message());
     return kTrouble;
@@ -58,8 +81,9 @@ private:
 
 int runUpdate(const FindOptions& options) {
     bool unreadable = false;
-    const std::vector<std::string> directories = directoryOperands(options.operands, options.noMessages, unreadable);
+    std::vector<std::string> directories = directoryOperands(options.operands, options.noMessages, unreadable);
     if (directories.empty()) return kTrouble;
+    for (std::string& directory : directories) directory = absoluteDirectory(directory);
 
     std::unique_ptr<index::IndexStore> store;
     if (index::IndexStatus failure = index::openIndexStore(options.index, true, store)) {
@@ -86,21 +110,28 @@ int runFrom(const FindOptions& options) {
     if (index::IndexStatus failure = index::openIndexStore(options.from, false, store)) {
         return indexFailure(options.from, *failure);
     }
+    std::vector<std::string> lying;
+    for (const std::string& directory : options.operands) lying.push_back(absoluteDirectory(directory));
     std::vector<std::string> uncovered;
-    if (index::IndexStatus failure = index::uncoveredDirectories(*store, options.operands, uncovered)) {
+    if (index::IndexStatus failure = index::uncoveredDirectories(*store, lying, uncovered)) {
         return indexFailure(options.from, *failure);
     }
     std::vector<std::string> scope;
-    for (const std::string& directory : options.operands) {
-        if (std::find(uncovered.begin(), uncovered.end(), directory) != uncovered.end()) {
-            sayProblem(directory, "not in the index " + shownLocation(options.from));
+    std::vector<std::size_t> given;
+    for (std::size_t i = 0; i < lying.size(); ++i) {
+        if (std::find(uncovered.begin(), uncovered.end(), lying[i]) != uncovered.end()) {
+            sayProblem(options.operands[i], "not in the index " + shownLocation(options.from));
         } else {
-            scope.push_back(directory);
+            scope.push_back(lying[i]);
+            given.push_back(i);
         }
     }
     if (!uncovered.empty() && scope.empty()) return kTrouble;
 
-    ConsoleWindow window(options, std::move(scope));
+    ConsoleWindow window(options, scope);
+    for (std::size_t i = 0; i < scope.size(); ++i) {
+        if (scope[i] != options.operands[given[i]]) window.showUnder(scope[i], options.operands[given[i]]);
+    }
     const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     catchInterrupt();
     if (index::IndexStatus failure = index::answerFromIndex(*store, *files, window)) {

@@ -33,7 +33,7 @@ Outcome runFind(const Strings& variables, const Strings& arguments, bool onTermi
     }
     environment.insert(environment.end(), variables.begin(), variables.end());
     return sorvanek::testing::runWatched(SORVANEK_FIND, arguments,
-                                         {{}, static_cast<unsigned short>(onTerminal ? 200 : 0), environment});
+                                         {{}, static_cast<unsigned short>(onTerminal ? 200 : 0), environment, {}, {}});
 }
 
 const std::string kNoCriteria(sorvanek::frontend::kNoCriteria);

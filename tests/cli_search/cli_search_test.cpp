@@ -42,7 +42,7 @@ using Stdout = sorvanek::testing::WatchOptions::Stdout;
 Outcome runFind(const Lines& arguments, const std::string& interruptAfter = {}, unsigned short terminalColumns = 0,
                 Stdout stdoutTo = Stdout::Pipe) {
     return sorvanek::testing::runWatched(SORVANEK_FIND, arguments,
-                                         {interruptAfter, terminalColumns, std::nullopt, stdoutTo});
+                                         {interruptAfter, terminalColumns, std::nullopt, stdoutTo, {}});
 }
 
 using sorvanek::testing::fixtureBytes;

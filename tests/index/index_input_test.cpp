@@ -142,6 +142,41 @@ TEST_F(Refusals, ADirectoryTheIndexDoesNotCoverIsAnErrorTheOthersAreAnswered) {
     EXPECT_NE(inner.err.find("inside the indexed directory"), std::string::npos) << inner.err;
 }
 
+// A DIR given relative to the working directory is indexed and looked up by
+// where it lies: answered as the live search names it, and the same relative
+// name elsewhere is not the indexed tree, whose cells it never gets.
+TEST_F(Refusals, ARelativeDirIsTheDirectoryWhereItLies) {
+    const std::string index = directory.path("index.db");
+    const auto runIn = [](const std::string& where, const Lines& arguments) {
+        WatchOptions options;
+        options.workingDirectory = where;
+        return runWatched(SORVANEK_FIND, arguments, options);
+    };
+    ASSERT_EQ(runIn(directory.root(), {"--index", index, "-s", "tree"}).status, 0);
+
+    const struct {
+        std::string where;
+        std::string dir;
+    } cases[] = {{directory.root(), "tree"}, {directory.root(), "./tree/"}, {directory.root(), "tree/"},
+                 {directory.path("tree"), "."}, {directory.path("tree"), "./"}, {"/", directory.path("tree")}};
+    for (const auto& c : cases) {
+        const WatchedOutcome live = runIn(c.where, {"number", c.dir});
+        const WatchedOutcome answered = runIn(c.where, {"--from", index, "number", c.dir});
+        EXPECT_EQ(answered.out, live.out) << c.where << " " << c.dir;
+        EXPECT_NE(answered.out, "") << c.where << " " << c.dir;
+        EXPECT_EQ(answered.err, live.err) << c.where << " " << c.dir;
+        EXPECT_EQ(answered.status, 0) << c.where << " " << c.dir << answered.err;
+    }
+
+    ASSERT_TRUE(directory.makeDirectory("elsewhere"));
+    ASSERT_TRUE(directory.makeDirectory("elsewhere/tree"));
+    ASSERT_TRUE(directory.write("elsewhere/tree/top.xls", "a file of the indexed one's name"));
+    const WatchedOutcome other = runIn(directory.path("elsewhere"), {"--from", index, "number", "tree"});
+    EXPECT_EQ(other.out, "");
+    EXPECT_EQ(other.err, "sorvanek-find: tree: not in the index " + index + "\n");
+    EXPECT_EQ(other.status, 2);
+}
+
 TEST_F(Refusals, AKeywordOfAHundredThousandCharactersIsLookedForAsTheSearchDoes) {
     const std::string index = directory.path("index.db");
     ASSERT_EQ(runFind({"--index", index, directory.path("tree")}).status, 0);

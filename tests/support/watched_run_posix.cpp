@@ -70,6 +70,9 @@ WatchedOutcome runWatched(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    if (!options.workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    }
 
     std::vector<std::string> argvTexts = {program};
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());

@@ -24,6 +24,8 @@ struct WatchOptions {
     // come back as CR LF), or the full device, which takes no byte.
     enum class Stdout { Pipe, Terminal, FullDevice };
     Stdout stdoutTo = Stdout::Pipe;
+    // The directory it runs in; the test's own when empty.
+    std::string workingDirectory;
 };
 
 // Runs `program` with `arguments`, stdin empty, and collects its stdout and
