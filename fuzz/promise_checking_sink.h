@@ -1,6 +1,7 @@
 // A sink that holds a reader to the promises of its interface and aborts
 // when one is broken: every cell lies inside its sheet's used range (unless
-// the sink takes the cells as stored; a sheet is withdrawn only once begun), cells
+// the sink takes the cells as stored; a sheet is withdrawn only once begun;
+// after a Stop nothing more of the sheet comes unless it is withdrawn), cells
 // come row by row and left to right with each place once (of two cells
 // stored at one place, the later one), a text cell is never empty. Each
 // cell's text is formatted, so that the value formatting meets the input
@@ -39,6 +40,7 @@ public:
         range_ = range;
         hasPrevious_ = false;
         inSheet_ = true;
+        stopped_ = false;
         return Flow::Continue;
     }
 
@@ -48,14 +50,17 @@ public:
         require(asStored_ && inSheet_);
         inSheet_ = false;
         hasPrevious_ = false;
+        stopped_ = false;
     }
 
     Flow endSheet(const SheetInfo&) override {
+        require(!stopped_);
         inSheet_ = false;
         return Flow::Continue;
     }
 
     Flow cell(const Cell& cell) override {
+        require(!stopped_);
         if (!asStored_) {
             require(!range_.empty());
             require(cell.row >= range_.firstRow && cell.row - range_.firstRow < range_.rowCount);
@@ -71,7 +76,8 @@ public:
 
         text_.clear();
         appendCellText(cell, text_);
-        return asStored_ && cell.row % 2 == 1 ? Flow::Stop : Flow::Continue;
+        stopped_ = asStored_ && cell.row % 2 == 1;
+        return stopped_ ? Flow::Stop : Flow::Continue;
     }
 
     void fault(const Error& error) override { text_ = error.message(); }
@@ -82,6 +88,7 @@ private:
     bool asStored_ = false;
     bool inSheet_ = false;
     bool hasPrevious_ = false;
+    bool stopped_ = false;  // the sheet's last cell was answered Stop
     std::uint32_t previousRow_ = 0;
     std::uint32_t previousCol_ = 0;
 };
