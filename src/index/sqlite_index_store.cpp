@@ -274,7 +274,7 @@ IndexStatus scanTexts(sqlite3* db, const std::string& folded, std::vector<TextSt
                       std::atomic<std::size_t>& next) {
     SqliteStatement s;
     if (s.prepare(db, "SELECT id, text FROM texts WHERE id >= ?1 AND id <= ?2 "
-                      "AND instr(CAST(coalesce(folded, text) AS BLOB), CAST(?3 AS BLOB)) > 0") != SQLITE_OK) {
+                      "AND instr(CAST(coalesce(folded, text) AS BLOB), CAST(?3 AS BLOB)) > 0 ORDER BY id") != SQLITE_OK) {
         return failedReading(db, "reading the texts");
     }
     for (std::size_t i; (i = next.fetch_add(1)) < stretches.size();) {
