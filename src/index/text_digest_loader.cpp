@@ -2,6 +2,8 @@
 
 #include <barrier>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "index/sqlite_statement.h"
@@ -50,14 +52,25 @@ TextDigestLoader::TextDigestLoader(std::string path, std::int64_t lastId, unsign
     : path_(std::move(path)), read_(threads), failures_(threads) {
     const std::int64_t step = lastId / threads + 1;
     auto reading = std::make_shared<std::barrier<>>(static_cast<std::ptrdiff_t>(threads));
-    for (unsigned i = 0; i < threads; ++i) {
-        const std::int64_t after = i == 0 ? INT64_MIN : step * i;
-        const std::int64_t upTo = i + 1 == threads ? INT64_MAX : step * (i + 1);
-        threads_.emplace_back([this, i, after, upTo, reading, threads] {
-            readRange(i, after, upTo);
-            reading->arrive_and_wait();
-            for (std::size_t part = i; part < TextIds::kParts; part += threads) fill(part);
-        });
+    unsigned started = 0;
+    try {
+        for (; started < threads; ++started) {
+            const unsigned i = started;
+            const std::int64_t after = i == 0 ? INT64_MIN : step * i;
+            const std::int64_t upTo = i + 1 == threads ? INT64_MAX : step * (i + 1);
+            threads_.emplace_back([this, i, after, upTo, reading, threads] {
+                readRange(i, after, upTo);
+                reading->arrive_and_wait();
+                for (std::size_t part = i; part < TextIds::kParts; part += threads) fill(part);
+            });
+        }
+    } catch (const std::system_error& error) {
+        // No thread for every range: the others are not waited for, and take()
+        // fails, which has the digests read on the store's own connection.
+        for (unsigned i = started; i < threads; ++i) {
+            failures_[i] = IndexError{IndexError::Kind::Failed, std::string("reading the texts: ") + error.what()};
+            reading->arrive_and_drop();
+        }
     }
 }
 
