@@ -1,4 +1,4 @@
-// Feeds any bytes to the reader of an SQLite index's packed cells, as a
+// Feeds any bytes to the reader of an index's packed cells, as a
 // damaged file could hand them to a query, beside a reading of its own a
 // byte at a time: the query's reader takes most cells eight bytes at once,
 // and must come to the same cells, stop at the same damage, and read
