@@ -41,21 +41,6 @@ std::optional<std::string> ConsoleWindow::scopeEntry(std::size_t position) const
     return scope_[position];
 }
 
-void ConsoleWindow::showUnder(std::string looked, std::string shown) {
-    shownUnder_.emplace_back(std::move(looked), std::move(shown));
-}
-
-std::string ConsoleWindow::shownPath(const std::string& path) const {
-    for (const auto& [looked, shown] : shownUnder_) {
-        if (!path.starts_with(looked)) continue;
-        std::string_view rest = std::string_view(path).substr(looked.size());
-        if (!rest.empty() && !looked.ends_with('/') && rest.front() != '/') continue;
-        if (shown.ends_with('/') && rest.starts_with('/')) rest.remove_prefix(1);
-        return shown + std::string(rest);
-    }
-    return path;
-}
-
 // What was printed stays printed; only the count starts again.
 void ConsoleWindow::clearResults() { matches_ = 0; }
 
@@ -63,7 +48,7 @@ void ConsoleWindow::appendResult(const search::SearchResult& result) {
     const std::lock_guard lock(output_);
     eraseStatus();
     ++matches_;
-    resultPath_ = shownPath(result.path);
+    resultPath_ = shown_.of(result.path);
     record_.clear();
     if (!where_ || result.matches.empty()) {
         appendPathRecord(resultPath_, style_, record_);
@@ -103,13 +88,13 @@ void ConsoleWindow::reportFault(const search::SearchFault& fault) {
     if (fault.kind == search::SearchFault::Kind::Unreadable) unreadable_ = true;
     if (quiet_) return;
     eraseStatus();
-    sayProblem(shownPath(fault.path), fault.reason);
+    sayProblem(shown_.of(fault.path), fault.reason);
 }
 
 void ConsoleWindow::examining(const std::string& path) {
     const std::lock_guard lock(output_);
     if (!statusOnTerminal_) return;
-    writeToStderr(eraseLine() + fitToColumns(spokenExamining(shownPath(path)), stderrColumns() - 1));
+    writeToStderr(eraseLine() + fitToColumns(spokenExamining(shown_.of(path)), stderrColumns() - 1));
     statusShown_ = true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "find_options.h"
 #include "find_records.h"
+#include "find_shown_paths.h"
 #include "search/search_window.h"
 
 namespace sorvanek::app {
@@ -43,10 +44,8 @@ public:
     // record being written, if any, unless that takes too long.
     void leaveAtOnce();
 
-    // Paths under `looked` are shown under `shown`: an answer from the index
-    // looks a relative DIR up by where it lies, and names what it finds as
-    // the search of the DIR as given does.
-    void showUnder(std::string looked, std::string shown);
+    // Paths of the run said as `shown` says them.
+    void showPaths(ShownPaths shown) { shown_ = std::move(shown); }
 
     const std::string& keyword() const override { return keyword_; }
     std::uint64_t keywordRevision() const override { return 0; }  // fixed by the command line
@@ -89,7 +88,6 @@ private:
     }
     void eraseStatus();
     void writeRecord();
-    std::string shownPath(const std::string& path) const;
 
     std::string keyword_;
     std::string nameFilter_;
@@ -99,7 +97,7 @@ private:
     bool quiet_;
     RecordStyle style_;
     std::vector<std::string> scope_;
-    std::vector<std::pair<std::string, std::string>> shownUnder_;  // looked up under, shown under
+    ShownPaths shown_;
     std::string record_;
     std::string resultPath_;  // of the result appended last, for its further matches
     bool statusOnTerminal_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "find_console_window.h"
@@ -15,6 +16,7 @@
 #include "find_interrupt.h"
 #include "find_messages.h"
 #include "find_records.h"
+#include "find_shown_paths.h"
 #include "find_terminal.h"
 #include "index/index_query.h"
 #include "index/index_store.h"
@@ -67,23 +69,31 @@ int indexFailure(const std::string& location, const index::IndexError& error) {
 
 class ConsoleListener final : public index::UpdateListener {
 public:
-    explicit ConsoleListener(bool quiet) : quiet_(quiet) {}
+    ConsoleListener(bool quiet, ShownPaths shown) : quiet_(quiet), shown_(std::move(shown)) {}
 
     void fault(const search::SearchFault& fault) override {
-        if (!quiet_) sayProblem(fault.path, fault.reason);
+        if (!quiet_) sayProblem(shown_.of(fault.path), fault.reason);
     }
-    void refused(const std::string& directory, const std::string& reason) override { sayProblem(directory, reason); }
+    void refused(const std::string& directory, const std::string& reason) override {
+        sayProblem(shown_.of(directory), reason);
+    }
     bool stopRequested() override { return interruptSignalled.load(std::memory_order_relaxed) != 0; }
 
 private:
     bool quiet_;
+    ShownPaths shown_;
 };
 
 int runUpdate(const FindOptions& options) {
     bool unreadable = false;
     std::vector<std::string> directories = directoryOperands(options.operands, options.noMessages, unreadable);
     if (directories.empty()) return kTrouble;
-    for (std::string& directory : directories) directory = absoluteDirectory(directory);
+    ShownPaths shown;
+    for (std::string& directory : directories) {
+        std::string lies = absoluteDirectory(directory);
+        if (lies != directory) shown.add(lies, directory);
+        directory = std::move(lies);
+    }
 
     std::unique_ptr<index::IndexStore> store;
     if (index::IndexStatus failure = index::openIndexStore(options.index, true, store)) {
@@ -92,7 +102,7 @@ int runUpdate(const FindOptions& options) {
     const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     index::UpdateRequest request{directories, options.clientPrefix,
                                  options.jobs == 0 ? search::defaultJobs() : options.jobs};
-    ConsoleListener listener(options.noMessages);
+    ConsoleListener listener(options.noMessages, std::move(shown));
     index::UpdateReport report;
     catchInterrupt();
     if (index::IndexStatus failure = index::updateIndex(*store, *files, request, listener, report)) {
@@ -111,27 +121,27 @@ int runFrom(const FindOptions& options) {
         return indexFailure(options.from, *failure);
     }
     std::vector<std::string> lying;
-    for (const std::string& directory : options.operands) lying.push_back(absoluteDirectory(directory));
+    ShownPaths shown;
+    for (const std::string& directory : options.operands) {
+        lying.push_back(absoluteDirectory(directory));
+        if (lying.back() != directory) shown.add(lying.back(), directory);
+    }
     std::vector<std::string> uncovered;
     if (index::IndexStatus failure = index::uncoveredDirectories(*store, lying, uncovered)) {
         return indexFailure(options.from, *failure);
     }
     std::vector<std::string> scope;
-    std::vector<std::size_t> given;
     for (std::size_t i = 0; i < lying.size(); ++i) {
         if (std::find(uncovered.begin(), uncovered.end(), lying[i]) != uncovered.end()) {
             sayProblem(options.operands[i], "not in the index " + shownLocation(options.from));
         } else {
             scope.push_back(lying[i]);
-            given.push_back(i);
         }
     }
     if (!uncovered.empty() && scope.empty()) return kTrouble;
 
-    ConsoleWindow window(options, scope);
-    for (std::size_t i = 0; i < scope.size(); ++i) {
-        if (scope[i] != options.operands[given[i]]) window.showUnder(scope[i], options.operands[given[i]]);
-    }
+    ConsoleWindow window(options, std::move(scope));
+    window.showPaths(std::move(shown));
     const std::unique_ptr<search::FileSystem> files = search::makePlatformFileSystem();
     catchInterrupt();
     if (index::IndexStatus failure = index::answerFromIndex(*store, *files, window)) {

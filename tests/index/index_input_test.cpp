@@ -168,6 +168,12 @@ TEST_F(Refusals, ARelativeDirIsTheDirectoryWhereItLies) {
         EXPECT_EQ(answered.status, 0) << c.where << " " << c.dir << answered.err;
     }
 
+    // What an update says of a relative DIR names it as given.
+    ASSERT_TRUE(directory.makeDirectory("tree/inner"));
+    const WatchedOutcome inner = runIn(directory.root(), {"--index", index, "tree/inner"});
+    EXPECT_EQ(inner.status, 2);
+    EXPECT_EQ(inner.err.rfind("sorvanek-find: tree/inner: inside the indexed directory", 0), 0u) << inner.err;
+
     ASSERT_TRUE(directory.makeDirectory("elsewhere"));
     ASSERT_TRUE(directory.makeDirectory("elsewhere/tree"));
     ASSERT_TRUE(directory.write("elsewhere/tree/top.xls", "a file of the indexed one's name"));
