@@ -930,10 +930,19 @@ private:
                                const std::vector<std::int64_t>* wanted,
                                const CellVisitor& visit) {
         std::vector<PendingCell> pending;
-        // Most cells hold none of the texts wanted: told so without a search.
+        // A bit for each id up to the last wanted: a keyword of a character
+        // or two wants a million texts, each cell of 20,000 workbooks is
+        // weighed, and a search among them would miss the cache at every
+        // step. The ids are the server's integers: the bits take at most
+        // 256 MB, some 600 KB for the 4.5 million texts of 20,000 workbooks.
+        std::vector<bool> wantedBits;
+        if (wanted != nullptr && !wanted->empty() && wanted->front() >= 0 && wanted->back() <= INT32_MAX) {
+            wantedBits.assign(static_cast<std::size_t>(wanted->back()) + 1, false);
+            for (const std::int64_t id : *wanted) wantedBits[static_cast<std::size_t>(id)] = true;
+        }
         const auto isWanted = [&](std::int64_t id) {
-            return wanted == nullptr || (!wanted->empty() && id >= wanted->front() && id <= wanted->back() &&
-                                         std::binary_search(wanted->begin(), wanted->end(), id));
+            return wanted == nullptr ||
+                   (id >= 0 && static_cast<std::size_t>(id) < wantedBits.size() && wantedBits[static_cast<std::size_t>(id)]);
         };
         const auto flush = [&]() { return visitPending(pending, wanted != nullptr, visit); };
         bool damaged = false;
@@ -1043,7 +1052,7 @@ private:
     // workbooks reads: the blocks' list (first_cells.cpp) and the blocks of
     // a workbook of a few thousand texts.
     static constexpr int kFirstsBeginning = 4000;
-    static constexpr int kFirstPart = 4096;
+    static constexpr int kFirstPart = 1996;
 
     PGconn* connection_;
     const std::string uri_;  // for a second connection
