@@ -5,7 +5,10 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -110,16 +113,21 @@ class PostgresqlIndexStore final : public IndexStore {
 
 public:
     PostgresqlIndexStore(PGconn* connection, std::string uri) : connection_(connection), uri_(std::move(uri)) {}
-    ~PostgresqlIndexStore() override { PQfinish(connection_); }
+    ~PostgresqlIndexStore() override {
+        closeHelpers();
+        PQfinish(connection_);
+    }
 
     IndexStatus begin() override { return command("BEGIN", "begin"); }
     IndexStatus beginRead() override { return command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "begin"); }
     IndexStatus commit() override {
+        closeHelpers();
         if (IndexStatus failure = writeCells()) return failure;
         return command("COMMIT", "commit");
     }
     // What this transaction added is gone: the ids it was given too.
     void rollback() override {
+        closeHelpers();
         PgResult(PQexec(connection_, "ROLLBACK"));
         textIds_.clear();
         sheetIds_.clear();
@@ -519,9 +527,11 @@ public:
     }
 
 private:
-    IndexError failed(const PGresult* result, std::string_view doing) const {
-        const char* message = result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection_);
-        std::string text = message != nullptr && *message != '\0' ? message : PQerrorMessage(connection_);
+    IndexError failed(const PGresult* result, std::string_view doing) const { return failedOn(connection_, result, doing); }
+
+    static IndexError failedOn(PGconn* connection, const PGresult* result, std::string_view doing) {
+        const char* message = result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection);
+        std::string text = message != nullptr && *message != '\0' ? message : PQerrorMessage(connection);
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         return IndexError{IndexError::Kind::Failed, std::string(doing) + ": " + text};
     }
@@ -948,12 +958,9 @@ private:
         bool damaged = false;
         // Each workbook's packed value, or its first `prefix` bytes; a
         // workbook whose beginning held no match goes to `rest`.
-        const auto readPage = [&](const std::vector<std::int64_t>& page, int prefix,
-                                  std::vector<std::int64_t>* rest) -> IndexStatus {
-            PgParameters p;
-            p.integers(page);
-            if (prefix > 0) p.integer(prefix);
-            const auto take = [&](const PGresult* result, int row) {
+        // A row of a page of `prefix` bytes of each value (0: whole ones); a
+        // workbook whose beginning held no match goes to `rest`.
+        const auto takeCells = [&](const PGresult* result, int row, int prefix, std::vector<std::int64_t>* rest) {
                 const std::int64_t workbook = pgBinaryInteger(result, row, 0);
                 const std::string_view packed = pgRaw(result, row, 1);
                 const bool whole = prefix == 0 || pgBinaryInteger(result, row, 2) <= static_cast<std::int64_t>(packed.size());
@@ -975,46 +982,156 @@ private:
                     if (firstOnly) break;
                 }
                 if (!matched && !whole && rest != nullptr) rest->push_back(workbook);
-            };
-            if (prefix > 0) {
-                PgResult result;
-                if (IndexStatus failure = query("SELECT workbook, substring(packed FROM 1 FOR $2::integer), octet_length(packed) "
-                                                "FROM cells WHERE workbook = ANY($1)",
-                                                p, result, "reading the cells", true)) {
-                    return failure;
-                }
-                for (int row = 0; row < PQntuples(result.get()); ++row) take(result.get(), row);
-            } else {
-                // Whole values a row at a time, each unpacked while the
-                // server reads the next.
-                if (IndexStatus failure =
-                        queryRows("SELECT workbook, packed FROM cells WHERE workbook = ANY($1)", p, "reading the cells", take)) {
-                    return failure;
-                }
-            }
+        };
+        // Whole values of every cell a row at a time, each unpacked while the
+        // server reads the next.
+        const auto readPage = [&](const std::vector<std::int64_t>& page, int prefix,
+                                  std::vector<std::int64_t>* rest) -> IndexStatus {
+            PgParameters p;
+            p.integers(page);
+            const auto take = [&](const PGresult* result, int row) { takeCells(result, row, prefix, rest); };
+            if (IndexStatus failure = queryRows(kWholeSql, p, "reading the cells", take)) return failure;
             if (pending.size() >= kBatchCells) return flush();
             return std::nullopt;
         };
-        const auto readAll = [&](const std::vector<std::int64_t>& ids, int prefix,
-                                 std::vector<std::int64_t>* rest) -> IndexStatus {
+        const auto pagesOf = [](const std::vector<std::int64_t>& ids) {
+            std::vector<std::vector<std::int64_t>> pages;
             for (std::size_t from = 0; from < ids.size(); from += kPageWorkbooks) {
-                const std::vector<std::int64_t> page(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                                     ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + kPageWorkbooks)));
-                if (IndexStatus failure = readPage(page, prefix, rest)) return failure;
+                pages.emplace_back(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                   ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + kPageWorkbooks)));
             }
-            return std::nullopt;
+            return pages;
         };
         std::vector<std::int64_t> rest;
         if (firstOnly) {
-            // A workbook's first cell takes at most 40 bytes.
-            if (IndexStatus failure = readAll(workbooks, wanted != nullptr ? kFirstPart : 64, &rest)) return failure;
-            if (IndexStatus failure = readAll(rest, 0, nullptr)) return failure;
-        } else if (IndexStatus failure = readAll(workbooks, 0, nullptr)) {
-            return failure;
+            // A first match for each workbook at most: its pages are read on
+            // several connections at once, and the cells are visited at the
+            // end. A workbook's first cell takes at most 40 bytes.
+            const int prefix = wanted != nullptr ? kFirstPart : 64;
+            const auto takeFrom = [&](int from, std::vector<std::int64_t>* restOf) {
+                return [&, from, restOf](const PGresult* result, int row) { takeCells(result, row, from, restOf); };
+            };
+            if (IndexStatus failure = readPages(kPrefixSql, pagesOf(workbooks), prefix, takeFrom(prefix, &rest))) return failure;
+            if (IndexStatus failure = readPages(kWholeSql, pagesOf(rest), 0, takeFrom(0, nullptr))) return failure;
+        } else {
+            for (const std::vector<std::int64_t>& page : pagesOf(workbooks)) {
+                if (IndexStatus failure = readPage(page, 0, nullptr)) return failure;
+            }
         }
         if (IndexStatus failure = flush()) return failure;
         if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
         return std::nullopt;
+    }
+
+    static constexpr const char* kPrefixSql =
+        "SELECT workbook, substring(packed FROM 1 FOR $2::integer), octet_length(packed) FROM cells WHERE workbook = ANY($1)";
+    static constexpr const char* kWholeSql = "SELECT workbook, packed FROM cells WHERE workbook = ANY($1)";
+
+    // Connections of the query's own beside its first, each reading the
+    // state of the index that the query's transaction reads: they import
+    // its snapshot. Opened once a transaction, where a query has pages
+    // enough to share, and only within one; none where the server has no
+    // room.
+    void openHelpers() {
+        if (helpersTried_) return;
+        helpersTried_ = true;
+        if (PQtransactionStatus(connection_) != PQTRANS_INTRANS) return;
+        PgResult exported(PQexec(connection_, "SELECT pg_export_snapshot()"));
+        if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK || PQntuples(exported.get()) != 1) return;
+        const std::string snapshot = PQgetvalue(exported.get(), 0, 0);
+        for (int i = 0; i < kHelpers; ++i) {
+            PGconn* helper = PQconnectdb(uri_.c_str());
+            bool ready = PQstatus(helper) == CONNECTION_OK;
+            if (ready) {
+                char* literal = PQescapeLiteral(helper, snapshot.c_str(), snapshot.size());
+                ready = literal != nullptr;
+                const std::string begin = std::string("SET client_min_messages = warning; SET jit = off; "
+                                                      "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT ") +
+                                          (literal != nullptr ? literal : "''");
+                PQfreemem(literal);
+                const PgResult begun(PQexec(helper, begin.c_str()));
+                ready = ready && PQresultStatus(begun.get()) == PGRES_COMMAND_OK;
+            }
+            if (!ready) {
+                PQfinish(helper);
+                break;
+            }
+            helpers_.push_back(helper);
+        }
+    }
+
+    // Their snapshot is that of the transaction that ends.
+    void closeHelpers() {
+        for (PGconn* helper : helpers_) PQfinish(helper);
+        helpers_.clear();
+        helpersTried_ = false;
+    }
+
+    // `sql` ($1 a page of workbook ids, and $2 `prefix` where it is above
+    // 0) for each of `pages`, each row to `take` (binary, a row at a time as
+    // the server sends them): over the query's connection and its helpers
+    // at once, each given the next page as it ends one.
+    template <typename Take>
+    IndexStatus readPages(const char* sql, const std::vector<std::vector<std::int64_t>>& pages, int prefix, Take&& take) {
+        if (pages.size() > 1) openHelpers();
+        std::vector<PGconn*> connections = {connection_};
+        connections.insert(connections.end(), helpers_.begin(), helpers_.end());
+        std::vector<bool> busy(connections.size(), false);
+        std::size_t next = 0;
+        IndexStatus status;
+        const auto send = [&](std::size_t at) {
+            PgParameters p;
+            p.integers(pages[next++]);
+            if (prefix > 0) p.integer(prefix);
+            const char* const* values = p.values();
+            if (PQsendQueryParams(connections[at], sql, p.count(), p.types(), values, p.lengths(), p.formats(), 1) != 1) {
+                if (!status) status = failedOn(connections[at], nullptr, "reading the cells");
+                return;
+            }
+            PQsetSingleRowMode(connections[at]);
+            busy[at] = true;
+        };
+        for (std::size_t at = 0; at < connections.size() && next < pages.size(); ++at) send(at);
+        // Bounded: each turn a connection is answered, or fails and is done.
+        while (std::find(busy.begin(), busy.end(), true) != busy.end()) {
+            std::vector<pollfd> waiting;
+            std::vector<std::size_t> of;
+            for (std::size_t at = 0; at < connections.size(); ++at) {
+                if (!busy[at]) continue;
+                waiting.push_back(pollfd{PQsocket(connections[at]), POLLIN, 0});
+                of.push_back(at);
+            }
+            if (::poll(waiting.data(), waiting.size(), -1) < 0 && errno != EINTR) {
+                if (!status) status = IndexError{IndexError::Kind::Failed, std::string("reading the cells: ") + std::strerror(errno)};
+                break;
+            }
+            for (std::size_t w = 0; w < waiting.size(); ++w) {
+                if (waiting[w].revents == 0) continue;
+                const std::size_t at = of[w];
+                PGconn* connection = connections[at];
+                if (PQconsumeInput(connection) != 1) {
+                    if (!status) status = failedOn(connection, nullptr, "reading the cells");
+                    busy[at] = false;
+                    continue;
+                }
+                while (busy[at] && PQisBusy(connection) == 0) {
+                    PGresult* got = PQgetResult(connection);
+                    if (got == nullptr) {
+                        busy[at] = false;
+                        if (!status && next < pages.size()) send(at);
+                        break;
+                    }
+                    const PgResult result(got);
+                    const ExecStatusType state = PQresultStatus(got);
+                    if (state == PGRES_SINGLE_TUPLE) {
+                        if (!status) take(got, 0);
+                    } else if (state != PGRES_TUPLES_OK && !status) {
+                        status = failedOn(connection, got, "reading the cells");
+                    }
+                }
+            }
+        }
+        return status;
     }
 
     // The columns of a workbook as a query weighs it (readWorkbooks).
@@ -1053,9 +1170,14 @@ private:
     // a workbook of a few thousand texts.
     static constexpr int kFirstsBeginning = 4000;
     static constexpr int kFirstPart = 1996;
+    // Four connections read a query's pages, as four of SQLite's readers
+    // did as well as eight.
+    static constexpr int kHelpers = 3;
 
     PGconn* connection_;
     const std::string uri_;  // for a second connection
+    std::vector<PGconn*> helpers_;  // of a query: openHelpers
+    bool helpersTried_ = false;
     // Of the update run: the ids of the texts and sheet names met so far.
     absl::flat_hash_map<TextDigest, std::int32_t> textIds_;
     std::unordered_map<std::string, std::int64_t> sheetIds_;
