@@ -1213,6 +1213,11 @@ IndexStatus openPostgresqlIndex(const std::string& uri, bool create, std::unique
     // misjudging how many cells a text has, would compile them first: some
     // 30 ms each.
     if (!create) PgResult(PQexec(connection, "SET jit = off"));
+    // A keyword of a character or two has the server go through every
+    // text, on workers of its own: four rather than two take 80 ms against
+    // 124 for the 4.5 million texts of 20,000 workbooks. The server's own
+    // bound on its workers (max_parallel_workers) still holds.
+    if (!create) PgResult(PQexec(connection, "SET max_parallel_workers_per_gather = 4"));
     auto store = std::make_unique<PostgresqlIndexStore>(connection, uri);
     IndexStatus status = store->check();
     if (status && create && status->kind == IndexError::Kind::NotIndex && status->context == "absent") {
