@@ -1,11 +1,18 @@
 #include "frontend/engine_runner.h"
 
+#include "sorvanek/xls/workbook_file.h"
+
 namespace sorvanek::frontend {
 
 EngineRunner::EngineRunner(search::SearchWindow& window, search::FileSystem& files)
     : engine_(window, files, search::defaultJobs()) {}
 
-void EngineRunner::find() { engine_.find(); }
+// A window searches many times in one run: what the reader kept for the
+// next file goes back between searches rather than staying for good.
+void EngineRunner::find() {
+    engine_.find();
+    xls::handBackIdleFileStorage();
+}
 
 void EngineRunner::stop() { engine_.stop(); }
 

@@ -6,19 +6,10 @@ namespace sorvanek::text {
 
 namespace {
 
-// UTF-8 bytes that one UTF-16 unit or one Latin-1 byte may need at most
-// (a surrogate pair needs 4 for its 2 units).
-constexpr std::size_t kMaxBytesPerUnit = 3;
-constexpr std::size_t kMaxBytesPerLatin1 = 2;
-
-// Decodes `units` UTF-16 code units, the i-th of which `unitAt(i)` gives,
-// into room made beforehand and then trimmed.
+// Writes `units` UTF-16 code units, the i-th of which `unitAt(i)` gives, at
+// `p`, which has room for the most they can become.
 template <typename UnitAt>
-void appendUnitsAsUtf8(UnitAt unitAt, std::size_t units, std::string& out) {
-    const std::size_t start = out.size();
-    out.resize(start + units * kMaxBytesPerUnit);
-    char* const begin = out.data() + start;
-    char* p = begin;
+char* writeUnitsAsUtf8(UnitAt unitAt, std::size_t units, char* p) {
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt(i);
         if (unit < 0x80) {
@@ -39,10 +30,28 @@ void appendUnitsAsUtf8(UnitAt unitAt, std::size_t units, std::string& out) {
         }
         p = encodeUtf8(kReplacementCharacter, p);
     }
-    out.resize(start + static_cast<std::size_t>(p - begin));
+    return p;
+}
+
+// The same appended to `out`, into room made beforehand and then trimmed.
+template <typename UnitAt>
+void appendUnitsAsUtf8(UnitAt unitAt, std::size_t units, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + units * kMostUtf8PerUtf16Unit);
+    char* const begin = out.data() + start;
+    out.resize(start + static_cast<std::size_t>(writeUnitsAsUtf8(unitAt, units, begin) - begin));
+}
+
+auto unitOfLittleEndian(const std::uint8_t* bytes) {
+    return [bytes](std::size_t i) { return static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
 }
 
 }  // namespace
+
+char* writeLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, char* out) {
+    for (std::size_t i = 0; i < count; ++i) out = encodeUtf8(bytes[i], out);
+    return out;
+}
 
 void appendLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, std::string& out) {
     std::size_t ascii = 0;
@@ -50,16 +59,18 @@ void appendLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, std::strin
     out.append(reinterpret_cast<const char*>(bytes), ascii);
     if (ascii == count) return;
     const std::size_t start = out.size();
-    out.resize(start + (count - ascii) * kMaxBytesPerLatin1);
+    out.resize(start + (count - ascii) * kMostUtf8PerLatin1);
     char* const begin = out.data() + start;
-    char* p = begin;
-    for (std::size_t i = ascii; i < count; ++i) p = encodeUtf8(bytes[i], p);
-    out.resize(start + static_cast<std::size_t>(p - begin));
+    char* const end = writeLatin1AsUtf8(bytes + ascii, count - ascii, begin);
+    out.resize(start + static_cast<std::size_t>(end - begin));
+}
+
+char* writeUtf16LeAsUtf8(const std::uint8_t* bytes, std::size_t units, char* out) {
+    return writeUnitsAsUtf8(unitOfLittleEndian(bytes), units, out);
 }
 
 void appendUtf16LeAsUtf8(const std::uint8_t* bytes, std::size_t units, std::string& out) {
-    appendUnitsAsUtf8(
-        [bytes](std::size_t i) { return static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); }, units, out);
+    appendUnitsAsUtf8(unitOfLittleEndian(bytes), units, out);
 }
 
 void appendUtf16AsUtf8(const char16_t* units, std::size_t count, std::string& out) {

@@ -35,6 +35,17 @@ void appendUtf16(char32_t codePoint, Units& out) {
 // byte of UTF-16, i.e. Latin-1) or as UTF-16LE. Both are appended as UTF-8.
 void appendLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, std::string& out);
 
+// The most UTF-8 bytes one Latin-1 byte, or one UTF-16 unit, becomes (a
+// surrogate pair becomes 4 for its 2 units).
+inline constexpr std::size_t kMostUtf8PerLatin1 = 2;
+inline constexpr std::size_t kMostUtf8PerUtf16Unit = 3;
+
+// The same written at `out`, which has room for the most they can become
+// (count * kMostUtf8PerLatin1, units * kMostUtf8PerUtf16Unit); each returns
+// the end of what it wrote.
+char* writeLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, char* out);
+char* writeUtf16LeAsUtf8(const std::uint8_t* bytes, std::size_t units, char* out);
+
 // `units` UTF-16LE code units from `bytes` (2 * units bytes). A surrogate
 // without its partner becomes U+FFFD. A pair split between two calls is
 // not joined: BIFF8 never splits a character across a CONTINUE.

@@ -61,6 +61,16 @@ public:
         delete[] out.data;
     }
 
+    void handBack() {
+        std::array<Kept, kKeptCount> out{};
+        {
+            const std::lock_guard lock(lock_);
+            out = std::exchange(kept_, {});
+            keptBytes_ = 0;
+        }
+        for (const Kept& kept : out) delete[] kept.data;
+    }
+
 private:
     std::mutex lock_;
     std::array<Kept, kKeptCount> kept_{};
@@ -91,5 +101,7 @@ FileBuffer takeFileBuffer(std::size_t size) {
     }
     return FileBuffer(new (std::nothrow) std::uint8_t[size], FileBufferRelease{size});
 }
+
+void handBackIdleFileStorage() { keptBuffers().handBack(); }
 
 }  // namespace sorvanek::xls

@@ -53,6 +53,28 @@ TEST(FragmentCursorTest, UnicodeStringsAcrossFragments) {
         if (c.ok) {
             EXPECT_TRUE(cursor.atEnd()) << c.what;
         }
+        // Written in place, into room for twice the bytes there are to read.
+        std::size_t bytes = 0;
+        for (const Bytes& fragment : c.fragments) bytes += fragment.size();
+        std::string room(2 * bytes, '\0');
+        FragmentCursor inPlace(fragments);
+        FragmentCursor::Utf8Room out{room.data(), room.data() + room.size()};
+        EXPECT_EQ(inPlace.readUnicodeString(out), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(std::string(room.data(), out.at), c.text) << c.what;
+        }
+    }
+}
+
+TEST(FragmentCursorTest, StringWrittenInPlaceFailsWhereItsCharactersMightNotFit) {
+    const Bytes body{3, 0, 0x01, 0x2D, 0x4E, 'a', 0, 'b', 0};
+    const std::vector<Fragment> fragments{body};
+    for (const std::size_t size : {8u, 9u}) {
+        std::string room(size, '\0');
+        FragmentCursor cursor(fragments);
+        FragmentCursor::Utf8Room out{room.data(), room.data() + room.size()};
+        EXPECT_EQ(cursor.readUnicodeString(out), size == 9) << size;
+        EXPECT_LE(out.at, out.end);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sorvanek/xls/file_buffer_posix.h"
 
+#include "xls/table_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -44,7 +46,8 @@ TEST(FileBufferPosix, LargeBufferLetGoIsTakenAgainByTheNextThatFits) {
 TEST(FileBufferPosix, LargeFilesBeyondTheRoomComeFromTheHeap) {
     std::vector<FileBuffer> inFlight;
     std::set<const std::uint8_t*> starts;
-    for (std::size_t i = 0; i < 14; ++i) {
+    const std::size_t beyondTheRoom = FileBuffer::kLargeFileRoom / (6 * kMiB) + 2;
+    for (std::size_t i = 0; i < beyondTheRoom; ++i) {
         const std::size_t size = 6 * kMiB + i * 5000;
         inFlight.push_back(takeFileBuffer(size));
         ASSERT_NE(inFlight.back().get(), nullptr);
@@ -78,6 +81,58 @@ TEST(FileBufferPosix, MovedBufferIsLetGoOnce) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second.capacity(), 10u);
     EXPECT_EQ(largeFileRoomInUse(), 0u);
+}
+
+// A large table's storage comes from the room, and what it was cut to is all
+// it keeps there; a small table's comes from the heap.
+TEST(FileBufferPosix, LargeTableTakesFromTheRoomWhatItKeeps) {
+    {
+        TableStorage table(5 * kMiB);
+        ASSERT_NE(table.data(), nullptr);
+        EXPECT_GE(largeFileRoomInUse(), 5 * kMiB);
+        table.data()[kMiB] = 0x33;
+        table.shrinkTo(kMiB + 1);
+        EXPECT_EQ(table.data()[kMiB], 0x33);
+        EXPECT_GE(largeFileRoomInUse(), kMiB + 1);
+        EXPECT_LT(largeFileRoomInUse(), kMiB + 64 * 1024);
+        // The room it let go of serves a file while the table lives.
+        const FileBuffer file = takeFileBuffer(4 * kMiB);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.get(), table.data() + table.capacity());
+        TableStorage small(1000);
+        ASSERT_NE(small.data(), nullptr);
+        EXPECT_LT(largeFileRoomInUse(), 5 * kMiB + 64 * 1024);
+        small.shrinkTo(10);
+        EXPECT_EQ(small.capacity(), 1000u);
+    }
+    EXPECT_EQ(largeFileRoomInUse(), 0u);
+}
+
+// Handed back, the room's free pages come back zeroed; what is held keeps
+// its bytes.
+TEST(FileBufferPosix, HandedBackRoomComesBackZeroedAndHeldRoomIsKept) {
+    std::uint8_t* freed = nullptr;
+    {
+        FileBuffer first = takeFileBuffer(2 * kMiB);
+        ASSERT_TRUE(first);
+        freed = first.get();
+        first.get()[100] = 0x77;
+    }
+    const FileBuffer held = takeFileBuffer(3 * kMiB);
+    ASSERT_EQ(held.get(), freed);
+    held.get()[100] = 0x55;
+    held.get()[3 * kMiB - 1] = 0x66;
+    {
+        const FileBuffer after = takeFileBuffer(2 * kMiB);
+        ASSERT_TRUE(after);
+        after.get()[100] = 0x77;
+    }
+    handBackIdleFileStorage();
+    EXPECT_EQ(held.get()[100], 0x55);
+    EXPECT_EQ(held.get()[3 * kMiB - 1], 0x66);
+    const FileBuffer again = takeFileBuffer(2 * kMiB);
+    ASSERT_EQ(again.get(), held.get() + 3 * kMiB);
+    EXPECT_EQ(again.get()[100], 0);
 }
 
 }  // namespace

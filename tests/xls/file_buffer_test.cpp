@@ -1,5 +1,7 @@
 #include "sorvanek/xls/workbook_file.h"
 
+#include "xls/table_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -74,6 +76,61 @@ TEST(FileBuffer, EachHoldsItsOwnBytesWhicheverThreadLetTheLastOneGo) {
                 if (theirs &&
                     (theirs.get()[0] != theirMark || theirs.get()[theirSize / 2] != theirMark ||
                      theirs.get()[theirSize - 1] != theirMark)) {
+                    ++wrong[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (unsigned t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// Tables and files in flight on several threads at once, each table cut to
+// what it holds, while one thread hands back the storage nothing holds: each
+// keeps its own bytes, and each round's table and buffer are let go on
+// another thread than the one that took them.
+TEST(FileBuffer, TablesAndFilesKeepTheirBytesWhileIdleStorageIsHandedBack) {
+    constexpr unsigned kThreads = 6;
+    constexpr int kRounds = 40;
+    constexpr std::size_t kKiB = 1024;
+    const std::size_t sizes[] = {100, 64 * kKiB, 200 * kKiB + 3, 1024 * kKiB, 3 * 1024 * kKiB + 7};
+    struct Held {
+        FileBuffer file;
+        TableStorage table;
+        std::size_t kept = 0;  // of the table, after it was cut
+    };
+    std::vector<Held> handed(kThreads);
+    Rendezvous round(kThreads);
+    std::vector<int> wrong(kThreads, 0);
+    auto mark = [](unsigned t, int r) { return static_cast<std::uint8_t>(t * 31 + static_cast<unsigned>(r)); };
+    auto marked = [](const std::uint8_t* bytes, std::size_t size, std::uint8_t m) {
+        return bytes[0] == m && bytes[size / 2] == m && bytes[size - 1] == m;
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                const std::size_t size = sizes[(t + static_cast<unsigned>(r)) % std::size(sizes)];
+                Held held{takeFileBuffer(size), TableStorage(2 * size), size / 2 + 1};
+                if (!held.file || held.table.data() == nullptr) {
+                    ++wrong[t];
+                } else {
+                    held.file.get()[0] = held.file.get()[size / 2] = held.file.get()[size - 1] = mark(t, r);
+                    std::uint8_t* const table = held.table.data();
+                    table[0] = table[held.kept / 2] = table[held.kept - 1] = mark(t, r);
+                    held.table.shrinkTo(held.kept);
+                }
+                handed[t] = std::move(held);
+                round.arriveAndWait();
+                // Every thread's table and buffer are held while storage goes back.
+                if (t == 0) handBackIdleFileStorage();
+                const unsigned from = (t + kThreads - 1) % kThreads;
+                Held theirs = std::move(handed[from]);
+                round.arriveAndWait();
+                const std::size_t theirSize = sizes[(from + static_cast<unsigned>(r)) % std::size(sizes)];
+                if (theirs.file && theirs.table.data() != nullptr &&
+                    (!marked(theirs.file.get(), theirSize, mark(from, r)) ||
+                     !marked(theirs.table.data(), theirs.kept, mark(from, r)))) {
                     ++wrong[t];
                 }
             }

@@ -12,6 +12,22 @@ constexpr std::uint8_t kHighByte = 0x01;
 constexpr std::uint8_t kPhonetic = 0x04;
 constexpr std::uint8_t kRichText = 0x08;
 constexpr std::size_t kRichRunSize = 4;
+
+bool appendCharacters(const std::uint8_t* bytes, std::size_t count, bool twoByte, std::string& out) {
+    if (twoByte) {
+        text::appendUtf16LeAsUtf8(bytes, count, out);
+    } else {
+        text::appendLatin1AsUtf8(bytes, count, out);
+    }
+    return true;
+}
+
+bool appendCharacters(const std::uint8_t* bytes, std::size_t count, bool twoByte, FragmentCursor::Utf8Room& out) {
+    const std::size_t most = count * (twoByte ? text::kMostUtf8PerUtf16Unit : text::kMostUtf8PerLatin1);
+    if (most > static_cast<std::size_t>(out.end - out.at)) return false;
+    out.at = twoByte ? text::writeUtf16LeAsUtf8(bytes, count, out.at) : text::writeLatin1AsUtf8(bytes, count, out.at);
+    return true;
+}
 }  // namespace
 
 std::size_t continuedSize(const Record& first, RecordReader records) {
@@ -94,7 +110,8 @@ void FragmentCursor::skip(std::size_t count) {
     }
 }
 
-bool FragmentCursor::readCharacters(std::size_t count, bool twoByte, std::string& out) {
+template <typename Out>
+bool FragmentCursor::readCharacters(std::size_t count, bool twoByte, Out& out) {
     while (ok_ && count > 0) {
         if (pos_ == end_) {
             // The characters go on in the next fragment, behind its own flags.
@@ -112,10 +129,9 @@ bool FragmentCursor::readCharacters(std::size_t count, bool twoByte, std::string
             break;
         }
         const std::size_t take = std::min(count, available);
-        if (twoByte) {
-            text::appendUtf16LeAsUtf8(pos_, take, out);
-        } else {
-            text::appendLatin1AsUtf8(pos_, take, out);
+        if (!appendCharacters(pos_, take, twoByte, out)) {
+            ok_ = false;
+            break;
         }
         pos_ += take * width;
         count -= take;
@@ -123,7 +139,8 @@ bool FragmentCursor::readCharacters(std::size_t count, bool twoByte, std::string
     return ok_;
 }
 
-bool FragmentCursor::readUnicodeString(std::string& out) {
+template <typename Out>
+bool FragmentCursor::readString(Out& out) {
     const std::size_t count = u16();
     const std::uint8_t flags = u8();
     const std::size_t runs = (flags & kRichText) ? u16() : 0;
@@ -133,6 +150,10 @@ bool FragmentCursor::readUnicodeString(std::string& out) {
     skip(phonetic);
     return ok_;
 }
+
+bool FragmentCursor::readUnicodeString(std::string& out) { return readString(out); }
+
+bool FragmentCursor::readUnicodeString(Utf8Room& out) { return readString(out); }
 
 bool FragmentCursor::readShortUnicodeString(std::string& out) {
     const std::size_t count = u8();

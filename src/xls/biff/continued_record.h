@@ -40,12 +40,23 @@ public:
     // A BIFF8 string with a 16-bit character count (XLUnicodeString), its
     // rich-text runs and phonetic data stepped over; appended as UTF-8.
     bool readUnicodeString(std::string& out);
+    // The same written at `out.at` and moved on; false too when the most its
+    // characters could become would not fit before `out.end` (room for
+    // twice the bytes read always holds them).
+    struct Utf8Room {
+        char* at;
+        char* end;
+    };
+    bool readUnicodeString(Utf8Room& out);
     // With an 8-bit count and no runs (ShortXLUnicodeString: sheet names).
     bool readShortUnicodeString(std::string& out);
 
 private:
     bool nextFragment();
-    bool readCharacters(std::size_t count, bool twoByte, std::string& out);
+    template <typename Out>
+    bool readString(Out& out);
+    template <typename Out>
+    bool readCharacters(std::size_t count, bool twoByte, Out& out);
 
     std::span<const Fragment> fragments_;
     RecordReader* records_ = nullptr;  // where the CONTINUE records come from, if not from fragments_

@@ -16,9 +16,11 @@ class FileBuffer {
 public:
     // A file from this size on is large.
     static constexpr std::size_t kLargeFrom = std::size_t{1} << 20;
-    // The room that large files share: as much as a search's workers let be
-    // in flight at once.
-    static constexpr std::size_t kLargeFileRoom = std::size_t{64} << 20;
+    // The room that large files share with the large tables decoded from
+    // workbooks: twice the bytes a search's workers let be in flight at once,
+    // so that a file seldom finds it taken by tables. Its pages count only
+    // once they are touched.
+    static constexpr std::size_t kLargeFileRoom = std::size_t{128} << 20;
 
     FileBuffer() = default;
     FileBuffer(FileBuffer&& other) noexcept
@@ -53,7 +55,13 @@ private:
 // be had. (file_buffer_windows.h is the Windows one.)
 FileBuffer takeFileBuffer(std::size_t size);
 
-// The bytes of the shared room that large files hold now, for tests.
+// The bytes of the shared room that large files and tables hold now, for
+// tests.
 std::size_t largeFileRoomInUse();
+
+// Gives the pages of the shared room that nothing holds back to the system:
+// for a program that searches again later, between two searches (the next
+// one touches them afresh).
+void handBackIdleFileStorage();
 
 }  // namespace sorvanek::xls

@@ -24,4 +24,8 @@ using FileBuffer = std::unique_ptr<std::uint8_t[], FileBufferRelease>;
 // ones, within a bound.
 FileBuffer takeFileBuffer(std::size_t size);
 
+// Gives the storage kept for the next files back to the system: for a
+// program that searches again later, between two searches.
+void handBackIdleFileStorage();
+
 }  // namespace sorvanek::xls
