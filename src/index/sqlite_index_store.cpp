@@ -986,42 +986,41 @@ private:
         return done(s, code, "removing cells");
     }
 
-    // `s` once for each pair, bound as its first and second parameter.
-    IndexStatus stepEach(SqliteStatement& s, const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs,
-                         std::string_view doing) {
-        for (const auto& [first, second] : pairs) {
-            s.bind(1, first);
-            s.bind(2, second);
-            const int code = s.step();
-            if (IndexStatus failure = done(s, code, doing)) return failure;
-        }
-        return std::nullopt;
-    }
-
     // The transaction's postings, those of the workbooks it removed and
-    // those it put in, each in the order of postings_by_text: one pass over
-    // that index, touching each of its pages once, where workbook by workbook
-    // every one of them would touch pages all over it.
+    // those it put in, in the order of postings_by_text and in one pass:
+    // each page of that index they fall on is then touched once, where
+    // workbook by workbook, or the removed ones' before the added ones',
+    // the pages of an index larger than the cache would be read and
+    // written again.
     IndexStatus writePostings() {
         if (droppedWorkbooks_.empty() && addedPostings_.empty()) return std::nullopt;
-        std::vector<std::pair<std::int64_t, std::int64_t>> dropping;
+        struct Change {
+            std::int64_t text;
+            std::int64_t workbook;
+            bool adding;
+            auto operator<=>(const Change&) const = default;
+        };
+        std::vector<Change> changes;
+        changes.reserve(addedPostings_.size());
         SqliteStatement& held = statement(Query::PostingsOf, "SELECT text FROM postings WHERE workbook = ?");
         for (const std::int64_t workbook : droppedWorkbooks_) {
             held.bind(1, workbook);
             int code;
-            while ((code = held.step()) == SQLITE_ROW) dropping.emplace_back(held.integer(0), workbook);
+            while ((code = held.step()) == SQLITE_ROW) changes.push_back(Change{held.integer(0), workbook, false});
             if (IndexStatus failure = done(held, code, "reading postings")) return failure;
         }
-        std::sort(dropping.begin(), dropping.end());
-        if (IndexStatus failure =
-                stepEach(statement(Query::DropPosting, "DELETE FROM postings WHERE workbook = ?2 AND text = ?1"),
-                         dropping, "removing a posting")) {
-            return failure;
-        }
-        std::sort(addedPostings_.begin(), addedPostings_.end());
-        if (IndexStatus failure = stepEach(statement(Query::AddPosting, "INSERT INTO postings VALUES(?2, ?1)"),
-                                           addedPostings_, "adding a posting")) {
-            return failure;
+        for (const auto& [text, workbook] : addedPostings_) changes.push_back(Change{text, workbook, true});
+        std::sort(changes.begin(), changes.end());
+        SqliteStatement& drop = statement(Query::DropPosting, "DELETE FROM postings WHERE workbook = ?2 AND text = ?1");
+        SqliteStatement& add = statement(Query::AddPosting, "INSERT INTO postings VALUES(?2, ?1)");
+        for (const Change& change : changes) {
+            SqliteStatement& s = change.adding ? add : drop;
+            s.bind(1, change.text);
+            s.bind(2, change.workbook);
+            const int code = s.step();
+            if (IndexStatus failure = done(s, code, change.adding ? "adding a posting" : "removing a posting")) {
+                return failure;
+            }
         }
         addedPostings_.clear();
         droppedWorkbooks_.clear();
