@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "index/readable_now.h"
 #include "search/xls_extension.h"
@@ -69,7 +70,7 @@ private:
             if (recursive && isNestedRoot(position, root)) continue;
             if (IndexStatus failure = answerRoot(root, recursive)) return failure;
         }
-        return std::nullopt;
+        return tell();
     }
 
     // Every matching cell of every workbook, whatever the scope: a lookup of
@@ -80,23 +81,54 @@ private:
         text::FoldedNeedle keyword;
         keyword.update(window_.keyword());
         every_ = window_.wantsEveryMatch();
-        const CellVisitor keep = [&](std::int64_t workbook, std::int64_t order, const CellRecord& cell) {
-            matches_[workbook].push_back(PlacedMatch{order, search::CellMatch{cell.sheet, cell.row, cell.col, cell.text}});
-        };
         if (keyword.folded().empty()) {
             everyWorkbook_ = true;
-            return store_.allCells(!every_, keep);
+            return store_.allCells(!every_, keep());
         }
         std::vector<std::int64_t> texts;
-        IndexStatus status = store_.textsContaining(keyword.folded(), [&](std::int64_t id, std::string_view text) {
-            if (keyword.isContainedIn(text)) texts.push_back(id);
-        });
-        if (!status && !texts.empty()) status = store_.cellsWithTexts(texts, !every_, keep);
-        if (status) return status;
-        matched_.reserve(matches_.size());
-        for (const auto& [workbook, placed] : matches_) matched_.push_back(workbook);
-        std::sort(matched_.begin(), matched_.end());
+        IndexStatus status = store_.textsHolding(window_.keyword(), texts);
+        if (!status && !texts.empty()) status = store_.workbooksWithTexts(texts, !every_, matched_);
+        return status;
+    }
+
+    bool isMatched(std::int64_t workbook) const {
+        return everyWorkbook_ ? matches_.contains(workbook) : std::binary_search(matched_.begin(), matched_.end(), workbook);
+    }
+
+    // What the walk decided, told in its order once the cells of the
+    // workbooks it lists are read: only those, whatever else matched.
+    IndexStatus tell() {
+        if (!everyWorkbook_ && !listed_.empty()) {
+            std::sort(listed_.begin(), listed_.end());
+            if (IndexStatus failure = store_.cellsOfWorkbooks(listed_, keep())) return failure;
+        }
+        for (std::variant<search::SearchFault, search::SearchResult>& step : told_) {
+            if (search::SearchFault* fault = std::get_if<search::SearchFault>(&step)) {
+                window_.reportFault(*fault);
+                continue;
+            }
+            search::SearchResult& result = std::get<search::SearchResult>(step);
+            const auto found = matches_.find(workbookOf_[&step - told_.data()]);
+            if (found == matches_.end()) continue;
+            std::vector<PlacedMatch>& placed = found->second;
+            std::sort(placed.begin(), placed.end(),
+                      [](const PlacedMatch& a, const PlacedMatch& b) { return a.order < b.order; });
+            const std::size_t count = every_ ? placed.size() : 1;
+            for (std::size_t i = 0; i < count; ++i) result.matches.push_back(std::move(placed[i].match));
+            window_.appendResult(result);
+        }
         return std::nullopt;
+    }
+
+    CellVisitor keep() {
+        return [this](std::int64_t workbook, std::int64_t order, const CellRecord& cell) {
+            matches_[workbook].push_back(PlacedMatch{order, search::CellMatch{cell.sheet, cell.row, cell.col, cell.text}});
+        };
+    }
+
+    void told(search::SearchFault fault) {
+        told_.emplace_back(std::move(fault));
+        workbookOf_.push_back(0);
     }
 
     // As the search decides it: a root below another scope entry is walked
@@ -134,31 +166,24 @@ private:
         nameFilter_.update(window_.nameFilter());
         if (!nameFilter_.isContainedIn(name)) return;
         if (!examined_.emplace(workbook.volume, workbook.inode).second) return;
-        const auto found = matches_.find(workbook.id);
+        const bool listed = isMatched(workbook.id);
         // Neither listed nor named: whether the user could read it now
         // changes nothing of the answer.
-        if (found == matches_.end() && workbook.outcome == Outcome::Whole) return;
+        if (!listed && workbook.outcome == Outcome::Whole) return;
         std::optional<search::SearchFault> refused;
         const ReadableNow::Answer now = readable_.workbook(root, workbook.directory, workbook.path, refused);
-        if (refused) window_.reportFault(*refused);
+        if (refused) told(std::move(*refused));
         if (now != ReadableNow::Answer::Readable) return;
 
-        search::SearchResult result{workbook.path, {}};
-        if (found != matches_.end()) {
-            std::vector<PlacedMatch>& placed = found->second;
-            std::sort(placed.begin(), placed.end(),
-                      [](const PlacedMatch& a, const PlacedMatch& b) { return a.order < b.order; });
-            const std::size_t count = every_ ? placed.size() : 1;
-            for (std::size_t i = 0; i < count; ++i) result.matches.push_back(placed[i].match);
-        }
-        const bool listed = !result.matches.empty();
         if (workbook.outcome != Outcome::Whole && (!workbook.partial || !listed || every_)) {
-            window_.reportFault(search::SearchFault{workbook.outcome == Outcome::Unreadable
-                                                        ? search::SearchFault::Kind::Unreadable
-                                                        : search::SearchFault::Kind::Workbook,
-                                                    workbook.path, workbook.reason});
+            told(search::SearchFault{workbook.outcome == Outcome::Unreadable ? search::SearchFault::Kind::Unreadable
+                                                                             : search::SearchFault::Kind::Workbook,
+                                     workbook.path, workbook.reason});
         }
-        if (listed) window_.appendResult(result);
+        if (!listed) return;
+        told_.emplace_back(search::SearchResult{workbook.path, {}});
+        workbookOf_.push_back(workbook.id);
+        listed_.push_back(workbook.id);
     }
 
     IndexStatus tellDirectoryFaults(std::int64_t rootId, const std::string& root, bool recursive) {
@@ -167,8 +192,7 @@ private:
         for (DirectoryFault& fault : faults) {
             const std::string directory = withSeparator(fault.path);
             if (recursive ? !directory.starts_with(root) : directory != root) continue;
-            window_.reportFault(search::SearchFault{search::SearchFault::Kind::Unreadable, std::move(fault.path),
-                                                    std::move(fault.reason)});
+            told(search::SearchFault{search::SearchFault::Kind::Unreadable, std::move(fault.path), std::move(fault.reason)});
         }
         return std::nullopt;
     }
@@ -196,7 +220,12 @@ private:
     std::vector<IndexRoot> roots_;
     std::unordered_map<std::int64_t, std::vector<IndexedWorkbook>> workbooks_;
     std::unordered_map<std::int64_t, std::vector<PlacedMatch>> matches_;
-    std::vector<std::int64_t> matched_;  // the workbooks of `matches_`, in order
+    std::vector<std::int64_t> matched_;  // with a keyword: the workbooks that hold it, in order
+    std::vector<std::int64_t> listed_;   // of those, the ones the answer lists
+    // The answer's faults and results as the walk meets them, each result's
+    // workbook beside it (0 beside a fault).
+    std::vector<std::variant<search::SearchFault, search::SearchResult>> told_;
+    std::vector<std::int64_t> workbookOf_;
     bool everyWorkbook_ = false;        // the empty keyword: every workbook with a cell matches
     std::set<std::pair<std::uint64_t, std::uint64_t>> examined_;
     text::FoldedNeedle nameFilter_;

@@ -12,7 +12,7 @@ namespace sorvanek::index {
 // index of another version is refused rather than read wrongly. Each store
 // counts its own.
 inline constexpr std::int64_t kSqliteIndexFormat = 4;
-inline constexpr std::int64_t kPostgresqlIndexFormat = 3;
+inline constexpr std::int64_t kPostgresqlIndexFormat = 4;
 
 // An index of another version: made by another sorvanek-find, so made
 // again rather than read or written. `how`: what making it again takes.

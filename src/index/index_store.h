@@ -69,11 +69,33 @@ public:
     // that do; the caller confirms each), with the text itself.
     virtual IndexStatus textsContaining(const std::string& folded,
                                         const std::function<void(std::int64_t id, std::string_view text)>& take) = 0;
+    // The ids of the stored texts that hold `keyword` as the search has it
+    // (text::FoldedNeedle), in order: textsContaining, each confirmed. A
+    // store may confirm them on threads of its own, each with a needle of
+    // its own.
+    virtual IndexStatus textsHolding(const std::string& keyword, std::vector<std::int64_t>& out);
     // The cells that hold one of the texts `ids`, or each workbook's first
     // of them.
     virtual IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) = 0;
+    // The workbooks that hold one of the texts `ids`, in the order of their
+    // ids; then, asked next, the cells of some of them (`workbooks`, in that
+    // order) as cellsWithTexts(ids, firstOnly) gives them. A query so reads
+    // the cells only of the workbooks it lists: not of every name a file
+    // has, nor of those its user may not read. The defaults read every
+    // cell wanted at the first step, and keep them for the second.
+    virtual IndexStatus workbooksWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly,
+                                           std::vector<std::int64_t>& out);
+    virtual IndexStatus cellsOfWorkbooks(const std::vector<std::int64_t>& workbooks, const CellVisitor& visit);
     // Every cell, or each workbook's first.
     virtual IndexStatus allCells(bool firstOnly, const CellVisitor& visit) = 0;
+
+private:
+    struct GatheredCell {
+        std::int64_t workbook;
+        std::int64_t order;
+        CellRecord cell;
+    };
+    std::vector<GatheredCell> gathered_;  // by the default workbooksWithTexts
 };
 
 // The index that `location` names (namesPostgresql). `create` makes a new

@@ -2,15 +2,15 @@
 
 namespace sorvanek::index {
 
-namespace {
-
-void appendVarint(std::uint64_t value, std::string& out) {
+void packed_detail::appendVarint(std::uint64_t value, std::string& out) {
     while (value >= 0x80) {
         out.push_back(static_cast<char>((value & 0x7F) | 0x80));
         value >>= 7;
     }
     out.push_back(static_cast<char>(value));
 }
+
+namespace {
 
 std::uint64_t zigzag(std::int64_t value) {
     return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
@@ -19,6 +19,7 @@ std::uint64_t zigzag(std::int64_t value) {
 }  // namespace
 
 void CellPacker::add(const PackedCell& cell) {
+    using packed_detail::appendVarint;
     appendVarint(static_cast<std::uint64_t>(cell.sheet), bytes_);
     appendVarint(zigzag(static_cast<std::int64_t>(cell.row) - row_), bytes_);
     appendVarint(cell.col, bytes_);

@@ -45,6 +45,8 @@ enum class PackedRead : std::uint8_t {
 
 namespace packed_detail {
 
+void appendVarint(std::uint64_t value, std::string& out);
+
 // At most ten bytes, so that a damaged value cannot run on.
 inline PackedRead readVarint(std::string_view bytes, std::size_t& at, std::uint64_t& value) {
     value = 0;

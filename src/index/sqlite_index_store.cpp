@@ -10,6 +10,7 @@
 #include <string_view>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 #include "index/sqlite_readers.h"
 #include "index/sqlite_statement.h"
 #include "index/text_digest_loader.h"
+#include "text/folded_needle.h"
 
 namespace sorvanek::index {
 
@@ -172,12 +174,6 @@ private:
     bool any_ = false;
 };
 
-// The texts a query wants, with their ids as a set.
-struct Wanted {
-    const SortedTexts& texts;
-    TextSet ids;
-};
-
 constexpr int kFirstPart = 4096;
 constexpr int kLargestPart = 1 << 20;
 
@@ -269,9 +265,13 @@ struct TextStretch {
 };
 
 // Every stored text whose folded form holds `folded` byte for byte, of the
-// stretches `next` hands out, looked at by the database itself.
-IndexStatus scanTexts(sqlite3* db, const std::string& folded, std::vector<TextStretch>& stretches,
-                      std::atomic<std::size_t>& next) {
+// stretches `next` hands out, looked at by the database itself; with a
+// `keyword`, only those that hold it as the search has it, confirmed here by
+// a needle of this reader's own.
+IndexStatus scanTexts(sqlite3* db, const std::string& folded, const std::string* keyword,
+                      std::vector<TextStretch>& stretches, std::atomic<std::size_t>& next) {
+    std::optional<text::FoldedNeedle> needle;
+    if (keyword != nullptr) needle.emplace().update(*keyword);
     SqliteStatement s;
     if (s.prepare(db, "SELECT id, text FROM texts WHERE id >= ?1 AND id <= ?2 "
                       "AND instr(CAST(coalesce(folded, text) AS BLOB), CAST(?3 AS BLOB)) > 0 ORDER BY id") != SQLITE_OK) {
@@ -283,7 +283,10 @@ IndexStatus scanTexts(sqlite3* db, const std::string& folded, std::vector<TextSt
         s.bind(2, stretch.to);
         s.bindText(3, folded);
         int code;
-        while ((code = s.step()) == SQLITE_ROW) stretch.texts.emplace_back(s.integer(0), std::string(s.text(1)));
+        while ((code = s.step()) == SQLITE_ROW) {
+            const std::string_view text = s.text(1);
+            if (!needle || needle->isContainedIn(text)) stretch.texts.emplace_back(s.integer(0), std::string(text));
+        }
         if (code != SQLITE_DONE) return failedReading(db, "reading the texts");
         s.reset();
     }
@@ -556,15 +559,40 @@ public:
 
     IndexStatus textsContaining(const std::string& folded,
                                 const std::function<void(std::int64_t, std::string_view)>& take) override {
+        if (IndexStatus failure = findTexts(folded, nullptr)) return failure;
+        for (const auto& [id, text] : handed_) take(id, text);
+        return std::nullopt;
+    }
+
+    IndexStatus textsHolding(const std::string& keyword, std::vector<std::int64_t>& out) override {
+        text::FoldedNeedle needle;
+        needle.update(keyword);
+        if (IndexStatus failure = findTexts(needle.folded(), &keyword)) return failure;
+        if (characterCount(needle.folded()) >= 3) {
+            std::erase_if(handed_, [&](const std::pair<std::int64_t, std::string>& text) {
+                return !needle.isContainedIn(text.second);
+            });
+        }
+        out.clear();
+        out.reserve(handed_.size());
+        for (const auto& [id, text] : handed_) out.push_back(id);
+        return std::nullopt;
+    }
+
+    // The texts that may hold `folded` into handed_, in the order of their
+    // ids; a short one's, where `keyword` is given, only those that hold it.
+    IndexStatus findTexts(const std::string& folded, const std::string* keyword) {
         handed_.clear();
         if (characterCount(folded) < 3) {
             // Too short for a trigram: every folded text is looked at, by
             // the database itself, byte for byte, so that only those that
-            // hold it come out; in stretches of ids, by several readers.
+            // hold it come out; in stretches of ids, by several readers,
+            // which confirm each one found as well: a million for a keyword
+            // of two digits.
             std::vector<TextStretch> stretches;
             if (IndexStatus failure = textStretches(stretches)) return failure;
             std::atomic<std::size_t> next{0};
-            const auto work = [&](unsigned, sqlite3* db) { return scanTexts(db, folded, stretches, next); };
+            const auto work = [&](unsigned, sqlite3* db) { return scanTexts(db, folded, keyword, stretches, next); };
             IndexStatus status;
             if (!readers_ || !readers_->run(SqliteReaders::worthFor(stretches.size()), work, status)) {
                 status = work(0, db_);
@@ -583,63 +611,119 @@ public:
             if (IndexStatus failure = done(s, code, "looking up the texts")) return failure;
             std::sort(handed_.begin(), handed_.end());
         }
-        for (const auto& [id, text] : handed_) take(id, text);
         return std::nullopt;
     }
 
     IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) override {
-        // The texts as textsContaining handed them, where it did: a short
-        // keyword's may be a million.
+        std::vector<std::int64_t> workbooks;
+        if (IndexStatus failure = workbooksWithTexts(ids, firstOnly, workbooks)) return failure;
+        return cellsOfWorkbooks(workbooks, visit);
+    }
+
+    IndexStatus workbooksWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly,
+                                   std::vector<std::int64_t>& out) override {
+        out.clear();
+        firstFound_.clear();
+        wantFirst_ = firstOnly;
+        if (IndexStatus failure = want(ids)) return failure;
+        // Texts more than the workbooks (a keyword of a character or two):
+        // nearly every workbook holds one, and going through their cells to
+        // each one's first match costs less than gathering the workbooks
+        // from the texts' postings. What that finds is kept for the cells.
+        std::int64_t count = 0;
+        if (IndexStatus failure = countWorkbooks(count)) return failure;
+        if (static_cast<std::int64_t>(wantedIds_.size()) > count) {
+            std::vector<std::int64_t> all;
+            if (IndexStatus failure = workbooksWithCells(all)) return failure;
+            if (IndexStatus failure = findWanted(all, true, firstFound_)) return failure;
+            for (const FoundCell& cell : firstFound_) out.push_back(cell.workbook);
+            keptFirst_ = firstOnly;
+        } else {
+            if (IndexStatus failure = fillIds(Query::Want, "wanted", wantedIds_)) return failure;
+            SqliteStatement& s = statement(Query::Wanted,
+                                           "SELECT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id");
+            int code;
+            while ((code = s.step()) == SQLITE_ROW) out.push_back(s.integer(0));
+            if (IndexStatus failure = done(s, code, "reading the postings")) return failure;
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return std::nullopt;
+    }
+
+    IndexStatus cellsOfWorkbooks(const std::vector<std::int64_t>& workbooks, const CellVisitor& visit) override {
+        if (sheetNames_.empty()) {
+            if (IndexStatus failure = loadSheetNames()) return failure;
+        }
+        std::vector<FoundCell> found;
+        if (keptFirst_) {
+            for (FoundCell& cell : firstFound_) {
+                if (std::binary_search(workbooks.begin(), workbooks.end(), cell.workbook)) found.push_back(cell);
+            }
+        } else if (IndexStatus failure = findWanted(workbooks, wantFirst_, found)) {
+            return failure;
+        }
+        firstFound_.clear();
+        keptFirst_ = false;
+        for (const FoundCell& cell : found) {
+            if (const std::string* text = findText(wantedTexts_, cell.cell.text)) {
+                give(cell.workbook, cell.place, cell.cell, *text, visit);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The texts `ids` with their ids as a set: as textsContaining handed
+    // them where it did (a short keyword's may be a million), otherwise
+    // read.
+    IndexStatus want(const std::vector<std::int64_t>& ids) {
         std::vector<std::int64_t> sorted = ids;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        SortedTexts texts = std::move(handed_);
+        wantedTexts_ = std::move(handed_);
         handed_.clear();
         bool handed = true;
-        for (auto at = texts.begin(); const std::int64_t id : sorted) {
-            while (at != texts.end() && at->first < id) ++at;
-            if (at == texts.end() || at->first != id) {
+        for (auto at = wantedTexts_.begin(); const std::int64_t id : sorted) {
+            while (at != wantedTexts_.end() && at->first < id) ++at;
+            if (at == wantedTexts_.end() || at->first != id) {
                 handed = false;
                 break;
             }
         }
         if (!handed) {
-            texts.clear();
+            wantedTexts_.clear();
             if (IndexStatus failure = fillIds(Query::Want, "wanted", sorted)) return failure;
             SqliteStatement& wantedTexts = statement(
                 Query::WantedTexts, "SELECT t.id, t.text FROM temp.wanted w JOIN texts t ON t.id = w.id ORDER BY t.id");
             int code;
             while ((code = wantedTexts.step()) == SQLITE_ROW) {
-                texts.emplace_back(wantedTexts.integer(0), std::string(wantedTexts.text(1)));
+                wantedTexts_.emplace_back(wantedTexts.integer(0), std::string(wantedTexts.text(1)));
             }
             if (IndexStatus failure = done(wantedTexts, code, "reading the texts")) return failure;
             sorted.clear();
-            for (const auto& [id, text] : texts) sorted.push_back(id);
+            for (const auto& [id, text] : wantedTexts_) sorted.push_back(id);
         }
-        const Wanted wanted{texts, TextSet(sorted)};
-        // Texts more than the workbooks (a keyword of a character or two):
-        // nearly every workbook holds one, and going through them all costs
-        // less than gathering the workbooks from the texts' postings.
-        std::int64_t workbooks = 0;
-        if (IndexStatus failure = countWorkbooks(workbooks)) return failure;
-        if (static_cast<std::int64_t>(sorted.size()) > workbooks) return allCellsWith(&wanted, firstOnly, visit);
-        if (handed) {
-            if (IndexStatus failure = fillIds(Query::Want, "wanted", sorted)) return failure;
-        }
-        SqliteStatement& s = statement(Query::Wanted,
-                                       "SELECT c.workbook FROM cells c WHERE c.workbook IN "
-                                       "(SELECT DISTINCT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id)");
-        return visitWorkbooks(s, firstOnly, &wanted, visit);
+        wantedIds_ = sorted;
+        wantedSet_ = TextSet(std::move(sorted));
+        return std::nullopt;
     }
 
-    IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override { return allCellsWith(nullptr, firstOnly, visit); }
+    IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
+        std::vector<std::int64_t> workbooks;
+        if (IndexStatus failure = workbooksWithCells(workbooks)) return failure;
+        return visitWorkbooks(workbooks, firstOnly, visit);
+    }
 
-    IndexStatus allCellsWith(const Wanted* wanted, bool firstOnly, const CellVisitor& visit) {
+    // Taken before the cells are read: reading them makes temporary tables,
+    // which would end a statement under way.
+    IndexStatus workbooksWithCells(std::vector<std::int64_t>& out) {
         // From the workbooks, a few pages, rather than from the cells, whose
         // every page a scan of their ids would read.
         SqliteStatement& s = statement(
             Query::AllCells, "SELECT id FROM workbooks w WHERE EXISTS (SELECT 1 FROM cells c WHERE c.workbook = w.id)");
-        return visitWorkbooks(s, firstOnly, wanted, visit);
+        int code;
+        while ((code = s.step()) == SQLITE_ROW) out.push_back(s.integer(0));
+        return done(s, code, "reading the cells");
     }
 
     // Starts reading the stored texts' digests on a thread of their own.
@@ -803,20 +887,12 @@ private:
         return done(s, code, "reading the texts");
     }
 
-    // The cells of the workbooks `s` lists (workbook, packed), or each one's
-    // first: with `wanted`, those of its texts; otherwise every cell, whose
-    // texts are then looked up a batch at a time rather than one by one.
-    IndexStatus visitWorkbooks(SqliteStatement& s, bool firstOnly, const Wanted* wanted, const CellVisitor& visit) {
+    // Every cell of `workbooks`, or each one's first, whose texts are looked
+    // up a batch at a time rather than one by one.
+    IndexStatus visitWorkbooks(const std::vector<std::int64_t>& workbooks, bool firstOnly, const CellVisitor& visit) {
         if (sheetNames_.empty()) {
             if (IndexStatus failure = loadSheetNames()) return failure;
         }
-        // Taken first: the batches below make temporary tables, which would
-        // end the statement under way.
-        std::vector<std::int64_t> workbooks;
-        int code;
-        while ((code = s.step()) == SQLITE_ROW) workbooks.push_back(s.integer(0));
-        if (IndexStatus failure = done(s, code, "reading the cells")) return failure;
-        if (wanted != nullptr) return visitWanted(workbooks, firstOnly, *wanted, visit);
         struct Pending {
             std::int64_t workbook;
             std::int64_t place;
@@ -858,16 +934,15 @@ private:
         return status;
     }
 
-    // Those of the cells that hold a text of `wanted`: the workbooks shared
-    // among the readers, each reading the next one not yet taken, and the
-    // cells found visited here, a workbook's in their order.
-    IndexStatus visitWanted(const std::vector<std::int64_t>& workbooks, bool firstOnly, const Wanted& wanted,
-                            const CellVisitor& visit) {
+    // The cells of `workbooks` that hold a wanted text (or each one's
+    // first), as the readers find them: the workbooks shared among them,
+    // each reading the next one not yet taken.
+    IndexStatus findWanted(const std::vector<std::int64_t>& workbooks, bool firstOnly, std::vector<FoundCell>& out) {
         const unsigned readers = SqliteReaders::worthFor(workbooks.size());
         std::vector<CellsFound> found(std::max(readers, 1u));
         std::atomic<std::size_t> next{0};
         const auto work = [&](unsigned reader, sqlite3* db) {
-            return findCells(db, workbooks, next, firstOnly, wanted.ids, found[reader]);
+            return findCells(db, workbooks, next, firstOnly, wantedSet_, found[reader]);
         };
         IndexStatus status;
         if (!readers_ || !readers_->run(readers, work, status)) status = work(0, db_);
@@ -875,13 +950,7 @@ private:
         for (const CellsFound& reader : found) {
             if (reader.damaged) return damagedCells();
         }
-        for (const CellsFound& reader : found) {
-            for (const FoundCell& cell : reader.cells) {
-                if (const std::string* text = findText(wanted.texts, cell.cell.text)) {
-                    give(cell.workbook, cell.place, cell.cell, *text, visit);
-                }
-            }
-        }
+        for (CellsFound& reader : found) std::move(reader.cells.begin(), reader.cells.end(), std::back_inserter(out));
         return std::nullopt;
     }
 
@@ -1044,7 +1113,14 @@ private:
     std::vector<std::string> addedSheets_;
     std::unordered_map<std::int64_t, std::string> sheetNames_;  // of a query
     std::unique_ptr<SqliteReaders> readers_;                     // of a query
-    SortedTexts handed_;  // by textsContaining, for cellsWithTexts
+    SortedTexts handed_;  // by textsContaining, for the texts' cells
+    // The texts of the query's keyword, by their ids, and their cells found.
+    SortedTexts wantedTexts_;
+    std::vector<std::int64_t> wantedIds_;
+    TextSet wantedSet_{{}};
+    bool wantFirst_ = false;
+    std::vector<FoundCell> firstFound_;  // each workbook's first, found going through them all
+    bool keptFirst_ = false;             // and all that is wanted of them
     CellRecord record_;   // given to a CellVisitor
     std::vector<std::int64_t> sheetsOf_;  // of the workbook being put, by its places
     std::vector<std::int64_t> textsOf_;

@@ -91,6 +91,7 @@ ExaminationPool::~ExaminationPool() {
 void ExaminationPool::dropAhead() {
     rootGeneration_.fetch_add(1, std::memory_order_relaxed);
     rootPending_ = false;
+    returnReady();
     for (const std::shared_ptr<Job>& job : ahead_) {
         job->state = Job::State::Dropped;
         dropMatches(*job);
@@ -281,11 +282,53 @@ std::shared_ptr<ExaminationPool::Job> ExaminationPool::take(const std::string& p
     return job;
 }
 
+// Without the lock: the inputs the ready answers were found with are those
+// last followed, which only this thread changes, and only once the ready
+// answers have gone back.
+std::optional<Examination> ExaminationPool::answeredAhead(const std::string& path, const SearchInputs& inputs) {
+    if (ready_.empty() || ready_.front()->path != path) return std::nullopt;
+    if (inputs.wantsEveryMatch() || inputs.keyword() != keyword_ || inputs.nameFilter() != nameFilter_)
+        return std::nullopt;
+    Examination found = std::move(ready_.front()->found);
+    ready_.pop_front();
+    return found;
+}
+
+// Called with the lock held: the answers at the front of ahead_ made with
+// the inputs followed now and holding no matches the bound counts (so
+// never with every match) become the ready ones, as many as one batch.
+void ExaminationPool::keepReady() {
+    constexpr std::size_t kMostReady = 64;
+    if (everyMatch_) return;
+    std::size_t count = 0;
+    while (count < ahead_.size() && count < kMostReady) {
+        const Job& job = *ahead_[count];
+        if (job.state != Job::State::Answered || !job.madeWith(keyword_, false) || !job.batches.empty() ||
+            job.foundWeight != 0)
+            break;
+        ++count;
+    }
+    const auto end = ahead_.begin() + static_cast<std::ptrdiff_t>(count);
+    ready_.assign(std::make_move_iterator(ahead_.begin()), std::make_move_iterator(end));
+    ahead_.erase(ahead_.begin(), end);
+    readyCounted_ = ready_.size();
+}
+
+// Called with the lock held: the ready answers not taken go back to the
+// front of ahead_, where they were, so that the scan's next candidate is
+// looked for among all that was foreseen.
+void ExaminationPool::returnReady() {
+    ahead_.insert(ahead_.begin(), std::make_move_iterator(ready_.begin()), std::make_move_iterator(ready_.end()));
+    ready_.clear();
+    readyCounted_ = 0;
+}
+
 Examination ExaminationPool::examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns,
                                          MatchOutlet& outlet) {
     std::unique_lock lock(mutex_);
+    const bool aheadWasFull = ahead_.size() + readyCounted_ >= kMostAhead;
+    returnReady();
     follow(inputs);
-    const bool aheadWasFull = ahead_.size() >= kMostAhead;
     const std::shared_ptr<Job> job = take(path);
     awaited_ = job;
     // The wish for every match counts as it stands when the examination
@@ -330,6 +373,7 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
     awaited_.reset();
     letGo(job->foundWeight);
     job->foundWeight = 0;
+    keepReady();
     return std::move(job->found);
 }
 
@@ -458,6 +502,7 @@ void ExaminationPool::workerLoop() {
         Examination found =
             examineWorkbook(job->path, *contents, window, window, matcher, everyMatch, &outlet, batchBytes_);
         if (*contents) (*contents).value().reset();
+        found.identity = pending->identity();
         // Closed outside the lock, which the other workers wait for.
         pending.reset();
 
@@ -505,7 +550,7 @@ void ExaminationPool::forecastLoop() {
             for (std::string& path : paths) jobs.push_back(std::make_shared<Job>(std::move(path)));
             std::unique_lock takeLock(mutex_);
             room_.wait(takeLock, [&] {
-                return shuttingDown_ || rootGeneration_ != generation || ahead_.size() < kMostAhead;
+                return shuttingDown_ || rootGeneration_ != generation || ahead_.size() + readyCounted_ < kMostAhead;
             });
             if (shuttingDown_ || rootGeneration_ != generation) return false;
             std::size_t added = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,13 @@ public:
     Examination examination(const std::string& path, const SearchInputs& inputs, ProbeTurns& turns,
                             MatchOutlet& outlet);
 
+    // The finding for `path` at once, when the scan comes to it in the order
+    // foreseen and it was made ahead with the window's inputs as they stand
+    // (never with every match): it is then taken without a wait and without
+    // the lock that the workers share. Nothing otherwise; examination()
+    // then gives it.
+    std::optional<Examination> answeredAhead(const std::string& path, const SearchInputs& inputs);
+
 private:
     struct Job;
 
@@ -101,6 +109,8 @@ private:
     std::shared_ptr<Job> nextToStart();
     void requeueStale();
     void dropAhead();
+    void keepReady();
+    void returnReady();
     void forecastLoop();
     void workerLoop();
 
@@ -118,6 +128,14 @@ private:
     std::shared_ptr<Job> awaited_;              // the job the scan waits for
     bool awaitedEveryMatch_ = false;
     std::map<std::string, std::size_t> takenBeforeForeseen_;
+    // Answers at the front of ahead_, taken out of it together under one
+    // hold of the lock, for the scan to take one by one without it: with
+    // small workbooks a hold of the lock for each would keep the scan busy
+    // waking the workers that wait for the lock. The scan's thread alone
+    // reads and changes it; readyCounted_ (under the lock) is what the
+    // forecast counts of it as still ahead.
+    std::deque<std::shared_ptr<Job>> ready_;
+    std::size_t readyCounted_ = 0;
     // Moved (under the lock) whenever what is ahead is dropped; read without
     // it by the forecast to end a walk that is no longer wanted.
     std::atomic<std::uint64_t> rootGeneration_{0};

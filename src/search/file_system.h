@@ -149,6 +149,10 @@ public:
         virtual ~PendingLoad() = default;
         virtual std::optional<std::uint64_t> size() const = 0;
         virtual xls::Result<std::unique_ptr<FileContents>> load() = 0;
+        // The identity of the regular file opened for the load, as
+        // fileIdentity() tells it, where the opening told it; nothing
+        // otherwise.
+        virtual std::optional<EntryIdentity> identity() const { return std::nullopt; }
     };
 
     // The file at `path` to be weighed and then loaded. Where a file system

@@ -231,13 +231,18 @@ std::optional<std::uint64_t> PosixFileSystem::fileSize(const std::string& path) 
 
 namespace {
 
-// The open file answers both: its size from the status taken at the open.
+// The open file answers all three: its size and identity from the status
+// taken at the open.
 class OpenedLoad final : public FileSystem::PendingLoad {
 public:
     explicit OpenedLoad(xls::Result<xls::OpenWorkbookFile> file) : file_(std::move(file)) {}
     std::optional<std::uint64_t> size() const override {
         if (!file_) return std::nullopt;
         return file_.value().size();
+    }
+    std::optional<EntryIdentity> identity() const override {
+        if (!file_) return std::nullopt;
+        return EntryIdentity{file_.value().device(), file_.value().inode()};
     }
     xls::Result<std::unique_ptr<FileContents>> load() override {
         if (!file_) return file_.error();

@@ -140,16 +140,22 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
         (*takeCandidate_)(result.path());
         return;
     }
+    // A finding made ahead names the file its worker read, which spares the
+    // scan a look at the file of its own.
+    std::optional<Examination> answered = pool_ ? pool_->answeredAhead(result.path(), inputs_) : std::nullopt;
+    const std::optional<EntryIdentity> identity =
+        answered && answered->identity ? answered->identity : files_.fileIdentity(result.path());
     // A workbook with several names (links to it) is examined under the
     // first one met.
-    if (const std::optional<EntryIdentity> identity = files_.fileIdentity(result.path())) {
-        if (!examined_.insert(*identity).second) return;
-    }
+    if (identity && !examined_.insert(*identity).second) return;
     events_.examining(result.path());
     if (control_.closing()) return;
     // With every match, batches found before the end may have gone to the
     // window already; the rest follow the fault, if any.
-    Examination examination = pool_ ? examineInPool(result.path(), result) : examineHere(result.path(), &result);
+    Examination examination = answered ? std::move(*answered)
+                              : pool_  ? examineInPool(result.path(), result)
+                                       : examineHere(result.path(), &result);
+    if (answered && examination.fault) events_.reportFault(*examination.fault);
     result.take(examination.matches);
 }
 

@@ -22,6 +22,8 @@ struct Examination {
     std::vector<CellMatch> matches;  // after those handed on to the outlet
     bool cutShort = false;           // the outlet stopped the probe: nothing here counts
     std::optional<SearchFault> fault;
+    // Of the file examined, where its load told it (FileSystem::PendingLoad).
+    std::optional<EntryIdentity> identity;
 };
 
 // Probes the loaded candidate at `path` (the load's outcome as it came) for

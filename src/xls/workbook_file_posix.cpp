@@ -85,7 +85,8 @@ Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& na
     if (::fstat(fd.get(), &info) != 0) return fromErrno(errno);
     if (!S_ISREG(info.st_mode)) return notRegularFile();
     const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return OpenWorkbookFile(fd.release(), size);
+    return OpenWorkbookFile(fd.release(), size, static_cast<std::uint64_t>(info.st_dev),
+                            static_cast<std::uint64_t>(info.st_ino));
 }
 
 // The file is read into memory, not mapped: a mapped file that another

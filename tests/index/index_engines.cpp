@@ -58,6 +58,9 @@ void makeAnswerTree(const TempDirectory& directory) {
     for (int row = 0; row < 3000; ++row) ledger += "entry " + std::to_string(row) + "\t" + std::to_string(row * 7919) + "\n";
     ASSERT_TRUE(directory.write("tree/sub/ledger.xls", ledger + "the last number\tcafé\n"));
     ASSERT_EQ(::symlink("../top.xls", directory.path("tree/sub/link.xls").c_str()), 0);
+    // A second name of a matching file, which the index holds as a workbook
+    // of its own and the search examines once.
+    ASSERT_EQ(::link(directory.path("tree/top.xls").c_str(), directory.path("tree/sub/deeper/again.xls").c_str()), 0);
 }
 
 }  // namespace sorvanek::testing

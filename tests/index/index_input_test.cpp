@@ -67,28 +67,40 @@ TEST_F(Refusals, AServersIndexOfAnEarlierFormatIsNamedAndLeftAsItWas) {
     std::string why;
     PostgresqlServer* server = PostgresqlServer::shared(why);
     ASSERT_NE(server, nullptr) << why;
-    const std::optional<std::string> uri = server->newDatabase();
-    ASSERT_TRUE(uri);
-    const std::string earlier =
-        "CREATE TABLE sorvanek_index(format integer NOT NULL); INSERT INTO sorvanek_index VALUES(2);"
-        "CREATE TABLE cells(workbook bigint, place integer, sheet bigint, \"row\" integer, col integer, text bigint);"
-        "INSERT INTO cells VALUES(1, 0, 1, 0, 0, 2)";
-    ASSERT_TRUE(server->psql(*uri, earlier));
+    // Each earlier format as its sorvanek-find left it: a row per cell, then
+    // a workbook's cells packed beside its texts' ids.
+    struct Earlier {
+        int format;
+        std::string tables;
+    };
+    const Earlier earlier[] = {
+        {2, "CREATE TABLE cells(workbook bigint, place integer, sheet bigint, \"row\" integer, col integer, text bigint);"
+            "INSERT INTO cells VALUES(1, 0, 1, 0, 0, 2)"},
+        {3, "CREATE TABLE cells(workbook bigint PRIMARY KEY, packed bytea NOT NULL, texts integer[] NOT NULL);"
+            "INSERT INTO cells VALUES(1, '\\x01000002', '{2}')"},
+    };
     const std::string tables = "SELECT string_agg(tablename, ' ' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'";
-    const std::optional<std::string> before = server->psql(*uri, tables + "; SELECT * FROM cells");
-    ASSERT_TRUE(before);
-    for (const char* form : {"--index", "--from"}) {
-        Lines arguments = {form, *uri};
-        if (std::string(form) == "--from") arguments.push_back("number");
-        arguments.push_back(directory.path("tree"));
-        const WatchedOutcome outcome = runFind(arguments);
-        EXPECT_EQ(outcome.status, 2) << form;
-        EXPECT_NE(outcome.err.find("of format 2, this sorvanek-find's of 3: make the index again (in a new database, "
-                                   "or this one emptied, then --index)"),
-                  std::string::npos)
-            << outcome.err;
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(server->psql(*uri, tables + "; SELECT * FROM cells"), before) << "written by " << form;
+    for (const Earlier& index : earlier) {
+        const std::optional<std::string> uri = server->newDatabase();
+        ASSERT_TRUE(uri);
+        const std::string format = std::to_string(index.format);
+        ASSERT_TRUE(server->psql(*uri, "CREATE TABLE sorvanek_index(format integer NOT NULL); INSERT INTO sorvanek_index "
+                                       "VALUES(" + format + ");" + index.tables));
+        const std::optional<std::string> before = server->psql(*uri, tables + "; SELECT * FROM cells");
+        ASSERT_TRUE(before);
+        for (const char* form : {"--index", "--from"}) {
+            Lines arguments = {form, *uri};
+            if (std::string(form) == "--from") arguments.push_back("number");
+            arguments.push_back(directory.path("tree"));
+            const WatchedOutcome outcome = runFind(arguments);
+            EXPECT_EQ(outcome.status, 2) << form;
+            EXPECT_NE(outcome.err.find("of format " + format + ", this sorvanek-find's of 4: make the index again (in a new "
+                                       "database, or this one emptied, then --index)"),
+                      std::string::npos)
+                << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(server->psql(*uri, tables + "; SELECT * FROM cells"), before) << "written by " << form;
+        }
     }
 }
 

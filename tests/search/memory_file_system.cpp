@@ -269,6 +269,28 @@ std::size_t MemoryFileSystem::mostHeldAtOnce() {
     return mostHeld_;
 }
 
+namespace {
+
+class IdentifiedLoad final : public FileSystem::PendingLoad {
+public:
+    IdentifiedLoad(std::unique_ptr<PendingLoad> byPath, std::optional<EntryIdentity> identity)
+        : byPath_(std::move(byPath)), identity_(identity) {}
+    std::optional<std::uint64_t> size() const override { return byPath_->size(); }
+    xls::Result<std::unique_ptr<FileContents>> load() override { return byPath_->load(); }
+    std::optional<EntryIdentity> identity() const override { return identity_; }
+
+private:
+    const std::unique_ptr<PendingLoad> byPath_;
+    const std::optional<EntryIdentity> identity_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem::PendingLoad> MemoryFileSystem::prepareLoad(const std::string& path) {
+    const std::optional<EntryIdentity> identity = fileIdentity(path);
+    return std::make_unique<IdentifiedLoad>(FileSystem::prepareLoad(path), identity);
+}
+
 xls::Result<std::unique_ptr<FileContents>> MemoryFileSystem::loadFile(const std::string& path) {
     std::unique_lock lock(mutex_);
     called();

@@ -76,6 +76,9 @@ public:
     bool isWithin(const std::string& path, const std::string& directory) const override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     xls::Result<std::unique_ptr<FileContents>> loadFile(const std::string& path) override;
+    // Weighed and loaded by the path, and named by the identity of the file
+    // the path led to when it was prepared, as the system's opened file is.
+    std::unique_ptr<PendingLoad> prepareLoad(const std::string& path) override;
 
 private:
     struct Node {

@@ -394,6 +394,91 @@ TEST_F(LoadsInAChosenOrder, FileAddedAfterTheForecastIsStillExamined) {
     EXPECT_EQ(window.results, platformPaths({"/t/a.xls", "/t/sub/d.xls", "/t/sub/e.xls"}));
 }
 
+// The answers found ahead go to the scan a run of them at a time, without
+// a wait for each: an edit made between two of them still counts from the
+// next candidate on, as it does with one job. b.xls and c.xls are answered
+// while the scan waits for a.xls; the edit comes right after a.xls.
+TEST(AnswersAhead, AnEditBetweenTwoCountsFromTheNextCandidate) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindow&)> edit;
+        std::size_t loadsOfC;  // 2: probed again, with the keyword edited
+    };
+    const Case cases[] = {
+        {"Nothing", [](ScriptedWindow&) {}, 1},
+        {"Keyword", [](ScriptedWindow& w) { w.key = "line"; }, 2},
+        {"FilterPassingOverB", [](ScriptedWindow& w) { w.filter = "c"; }, 1},
+        {"StopPressed", [](ScriptedWindow& w) { w.BlnStop = true; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](unsigned jobs, MemoryFileSystem& files) {
+            plantSmallTree(files);
+            ScriptedWindow window;
+            setUpWindow(window);
+            window.subdirectories = false;
+            SearchEngine engine(window, files, jobs);
+            if (jobs > 1) files.holdLoads();
+            bool released = false;
+            bool edited = false;
+            window.everyYield = [&](ScriptedWindow& w) {
+                if (jobs > 1 && !released && examining(w, "/t/a.xls")) {
+                    released = true;
+                    ASSERT_TRUE(files.awaitHeldLoads(3));
+                    for (const char* path : {"/t/b.xls", "/t/c.xls"}) {
+                        files.letThrough(path);
+                        ASSERT_TRUE(files.awaitReleased(path));
+                    }
+                    files.openGate();
+                }
+                if (!edited && justExamined(w, "/t/a.xls")) {
+                    edited = true;
+                    c.edit(w);
+                }
+            };
+            engine.find();
+            EXPECT_TRUE(edited);
+            return window.logWithoutYields();
+        };
+        MemoryFileSystem oneJob;
+        MemoryFileSystem workers;
+        EXPECT_EQ(run(4, workers), run(1, oneJob));
+        EXPECT_EQ(workers.loadsOf("/t/c.xls"), c.loadsOfC);
+    }
+}
+
+// A finding made ahead names the file its worker read, and the scan, which
+// takes it in place of a look at the file of its own, still lists a
+// workbook once under the first of its names.
+TEST(AnswersAhead, AWorkbookFoundAheadUnderASecondNameIsListedOnce) {
+    const auto run = [](unsigned jobs) {
+        MemoryFileSystem files;
+        files.addDirectory("/t");
+        files.addFile("/t/a.xls", matchAtFirstCell());
+        files.addFileLink("/t/b.xls", "/t/a.xls");
+        files.addFile("/t/c.xls", matchAfterThreeYields());
+        files.addFileLink("/t/d.xls", "/t/c.xls");
+        files.addFile("/t/e.xls", matchAtFirstCell());
+        ScriptedWindow window;
+        setUpWindow(window);
+        window.subdirectories = false;
+        SearchEngine engine(window, files, jobs);
+        if (jobs > 1) files.holdLoads("/t/a.xls");
+        window.everyYield = [&](ScriptedWindow& w) {
+            if (jobs == 1 || !examining(w, "/t/a.xls")) return;
+            for (const char* path : {"/t/b.xls", "/t/c.xls", "/t/d.xls", "/t/e.xls"}) {
+                ASSERT_TRUE(files.awaitReleased(path));
+            }
+            files.openGate();
+        };
+        engine.find();
+        return window.logWithoutYields();
+    };
+    const Lines once = run(1);
+    EXPECT_EQ(run(4), once);
+    EXPECT_EQ(std::count(once.begin(), once.end(), "result " + platformPath("/t/e.xls")), 1);
+}
+
 // A forecast that finds no candidates hands nothing over, yet it ends with
 // its root: once the run has stopped, it lists no further directory, so
 // neither the next root nor the end of the engine waits for it to walk the

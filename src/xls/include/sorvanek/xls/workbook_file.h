@@ -61,13 +61,19 @@ Result<FileBytes> loadWorkbookFileAt(int directory, const std::string& name);
 class OpenWorkbookFile {
 public:
     OpenWorkbookFile(OpenWorkbookFile&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+        : fd_(std::exchange(other.fd_, -1)),
+          size_(std::exchange(other.size_, 0)),
+          device_(other.device_),
+          inode_(other.inode_) {}
     OpenWorkbookFile& operator=(OpenWorkbookFile&&) = delete;
     OpenWorkbookFile(const OpenWorkbookFile&) = delete;
     OpenWorkbookFile& operator=(const OpenWorkbookFile&) = delete;
     ~OpenWorkbookFile();
 
     std::uint64_t size() const { return size_; }
+    // The open file's device and inode: which file the name led to.
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
 
     // Its bytes as loadWorkbookFileAt reads them, from the first one each
     // time it is asked: up to the size taken at the open.
@@ -75,10 +81,13 @@ public:
 
 private:
     friend Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& name);
-    OpenWorkbookFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    OpenWorkbookFile(int fd, std::uint64_t size, std::uint64_t device, std::uint64_t inode)
+        : fd_(fd), size_(size), device_(device), inode_(inode) {}
 
     int fd_;
     std::uint64_t size_;
+    std::uint64_t device_;
+    std::uint64_t inode_;
 };
 
 Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& name);

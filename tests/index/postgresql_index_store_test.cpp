@@ -1,0 +1,140 @@
+// The PostgreSQL store's reading of many workbooks, which it shares among
+// connections of its own: every workbook's first match, as one state of
+// the index however the tables change while the query reads.
+#include "index/postgresql_index_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index/postgresql_server.h"
+#include "index/text_digest.h"
+
+namespace sorvanek::index {
+namespace {
+
+using testing::PostgresqlServer;
+
+// More than a page of workbooks each way a query reads: each holds a cell
+// no keyword wants, then five texts with "72" in them.
+constexpr int kWorkbooks = 1300;
+constexpr int kMatching = 5;
+
+// The first without a digit, so that no keyword of digits finds it.
+std::string textOf(int workbook, int at) {
+    if (at > 0) return "72 " + std::to_string(workbook) + " " + std::to_string(at);
+    std::string letters = "head ";
+    for (const char digit : std::to_string(workbook)) letters.push_back(static_cast<char>('a' + (digit - '0')));
+    return letters;
+}
+
+WorkbookRecord recordOf(int workbook) {
+    WorkbookRecord record;
+    record.path = "/share/" + std::to_string(workbook) + ".xls";
+    record.directory = "/share/";
+    record.stamp = FileStamp{1, static_cast<std::uint64_t>(workbook) + 1, 10, 20};
+    record.sheets = {"Sheet1"};
+    for (int at = 0; at <= kMatching; ++at) {
+        const std::string text = textOf(workbook, at);
+        record.texts.push_back(ReadText{text, text, digestOf(text)});
+        record.cells.push_back(ReadCell{0, static_cast<std::uint32_t>(at), 1, static_cast<std::uint32_t>(at)});
+    }
+    return record;
+}
+
+class PostgresqlReading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        server_ = PostgresqlServer::shared(why);
+        if (server_ == nullptr) GTEST_SKIP() << why;
+    }
+
+    // Dropped, so that the test can be run many times over in one program
+    // without filling the disk.
+    void TearDown() override {
+        for (const std::string& uri : made_) {
+            const std::size_t name = uri.find("@/") + 2;
+            const std::size_t end = uri.find('?', name);
+            const std::string other = uri.substr(0, name) + "postgres" + uri.substr(end);
+            EXPECT_TRUE(server_->psql(other, "DROP DATABASE " + uri.substr(name, end - name)));
+        }
+    }
+
+    // A new index of kWorkbooks workbooks.
+    void makeIndex() {
+        const std::optional<std::string> uri = server_->newDatabase();
+        ASSERT_TRUE(uri);
+        uri_ = *uri;
+        made_.push_back(uri_);
+        std::unique_ptr<IndexStore> writer;
+        ASSERT_FALSE(openPostgresqlIndex(uri_, true, writer));
+        std::int64_t root = 0;
+        ASSERT_FALSE(writer->makeRoot("/share/", root));
+        ASSERT_FALSE(writer->begin());
+        for (int workbook = 0; workbook < kWorkbooks; ++workbook) ASSERT_FALSE(writer->putWorkbook(root, workbook, recordOf(workbook)));
+        ASSERT_FALSE(writer->commit());
+    }
+
+    // Each workbook's first cell, or first match of "72", by its id.
+    static std::map<std::int64_t, std::string> firstMatches(IndexStore& store, bool anyCell) {
+        std::map<std::int64_t, std::string> found;
+        const CellVisitor keep = [&](std::int64_t workbook, std::int64_t place, const CellRecord& cell) {
+            EXPECT_EQ(place, static_cast<std::int64_t>(cell.row));
+            EXPECT_EQ(cell.sheet, "Sheet1");
+            EXPECT_TRUE(found.emplace(workbook, cell.text).second) << "twice: " << workbook;
+        };
+        if (anyCell) {
+            EXPECT_FALSE(store.allCells(true, keep));
+            return found;
+        }
+        std::vector<std::int64_t> texts;
+        EXPECT_FALSE(store.textsContaining("72", [&](std::int64_t id, std::string_view) { texts.push_back(id); }));
+        EXPECT_FALSE(store.cellsWithTexts(texts, true, keep));
+        return found;
+    }
+
+    PostgresqlServer* server_ = nullptr;
+    std::string uri_;
+    std::vector<std::string> made_;
+};
+
+// The half of the workbooks that an update removes while a query reads
+// are still found by it, in every page whichever connection reads it;
+// the next query does not find them.
+TEST_F(PostgresqlReading, EveryConnectionReadsTheStateTheQueryBeganWith) {
+    for (const bool anyCell : {true, false}) {
+        SCOPED_TRACE(anyCell ? "every cell" : "72");
+        makeIndex();
+        std::unique_ptr<IndexStore> reader;
+        ASSERT_FALSE(openPostgresqlIndex(uri_, false, reader));
+        ASSERT_FALSE(reader->beginRead());
+        std::vector<IndexRoot> roots;
+        ASSERT_FALSE(reader->roots(roots));
+        ASSERT_TRUE(server_->psql(uri_, "DELETE FROM cells WHERE workbook % 2 = 0"));
+        const std::map<std::int64_t, std::string> before = firstMatches(*reader, anyCell);
+        ASSERT_FALSE(reader->commit());
+        ASSERT_EQ(before.size(), static_cast<std::size_t>(kWorkbooks));
+        std::int64_t id = 0;
+        for (const auto& [workbook, text] : before) {
+            // The ids are given in the order the workbooks were put.
+            EXPECT_EQ(workbook, ++id);
+            EXPECT_EQ(text, textOf(static_cast<int>(workbook - 1), anyCell ? 0 : 1));
+        }
+
+        ASSERT_FALSE(reader->beginRead());
+        const std::map<std::int64_t, std::string> after = firstMatches(*reader, anyCell);
+        ASSERT_FALSE(reader->commit());
+        EXPECT_EQ(after.size(), static_cast<std::size_t>(kWorkbooks / 2));
+        for (const auto& [workbook, text] : after) EXPECT_EQ(workbook % 2, 1) << workbook;
+    }
+}
+
+}  // namespace
+}  // namespace sorvanek::index
