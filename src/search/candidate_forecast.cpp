@@ -1,5 +1,6 @@
 #include "search/candidate_forecast.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
@@ -7,11 +8,18 @@
 
 #include "text/folded_needle.h"
 #include "search/listing_sets.h"
+#include "search/listings_ahead.h"
 #include "search/xls_extension.h"
 
 namespace sorvanek::search {
 
 namespace {
+
+// Enough to keep several reads of directories under way on a disk that
+// answers them one at a time, few enough to cost nothing when the listings
+// are in memory.
+constexpr unsigned kListingThreads = 3;
+constexpr std::size_t kListedAhead = 8;
 
 class Forecast {
 public:
@@ -29,31 +37,48 @@ public:
     }
 
     // The walk's order on a stack of its own, as the scan keeps it, each
-    // directory entered once.
+    // directory entered once. The directories it is about to enter are
+    // listed ahead on other threads, a few of each level at a time, the
+    // deepest level's first.
     bool walk(const std::string& root) {
-        std::vector<std::pair<std::vector<std::string>, std::size_t>> levels;
+        struct Level {
+            std::vector<std::string> gathered;
+            std::size_t next = 0;
+            std::size_t asked = 0;
+        };
+        std::vector<Level> levels;
         std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
+        ListingsAhead ahead(files_, kWalkSet, kListingThreads, goOn_);
+        const auto askAhead = [&](Level& level) {
+            std::vector<std::string> directories;
+            for (; level.asked < std::min(level.gathered.size(), level.next + kListedAhead); ++level.asked) {
+                directories.push_back(withSeparator(level.gathered[level.asked]));
+            }
+            if (!directories.empty()) ahead.ask(directories);
+        };
         // A directory walked already (a link back up) is listed once more
         // and its listing dropped: rare, where asking every directory's
         // identity apart from its listing costs a look up of its path each.
         const auto enter = [&](const std::string& path) {
             if (!goOn_()) return false;
             const std::string directory = withSeparator(path);
-            FileSystem::DirectoryListing listed = files_.listDirectory(directory, kWalkSet);
+            FileSystem::DirectoryListing listed = ahead.take(directory);
             if (listed.identity && !walked.emplace(listed.identity->volume, listed.identity->index).second) return true;
             std::optional<std::vector<std::string>> gathered = listLevel(directory, std::move(listed.entries));
             if (!gathered) return false;
-            levels.emplace_back(std::move(*gathered), 0);
+            levels.push_back(Level{std::move(*gathered)});
+            askAhead(levels.back());
             return true;
         };
         if (!enter(root)) return false;
         while (!levels.empty()) {
-            auto& [gathered, next] = levels.back();
-            if (next == gathered.size()) {
+            Level& level = levels.back();
+            if (level.next == level.gathered.size()) {
                 levels.pop_back();
                 continue;
             }
-            const std::string path = std::move(gathered[next++]);
+            const std::string path = std::move(level.gathered[level.next++]);
+            askAhead(level);
             if (!enter(path)) return false;
         }
         return true;

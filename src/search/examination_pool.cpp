@@ -38,8 +38,10 @@ struct ExaminationPool::Job {
     Examination found;
     std::string keyword;  // the one the probe looked for
     bool everyMatch = false;
-    // Matches the probe has handed on and the scan has not taken yet.
-    std::deque<std::vector<CellMatch>> batches;
+    // Matches the probe has handed on and the scan has not taken yet. A
+    // vector, which takes no memory while empty, as it stays for nearly
+    // every job: a deque would take two blocks for each.
+    std::vector<std::vector<CellMatch>> batches;
     std::size_t batchesWeight = 0;
     std::size_t foundWeight = 0;  // of the matches in `found`, with every match
     bool streamed = false;         // the scan has handed some of its matches to the window
@@ -345,7 +347,7 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
     }
     for (;;) {
         if (!job->batches.empty()) {
-            std::deque<std::vector<CellMatch>> batches = std::move(job->batches);
+            std::vector<std::vector<CellMatch>> batches = std::move(job->batches);
             job->batches.clear();
             letGo(job->batchesWeight);
             job->batchesWeight = 0;

@@ -1,5 +1,7 @@
 #include "text/utf16.h"
 
+#include <cstring>
+
 #include "text/utf8.h"
 
 namespace sorvanek::text {
@@ -46,23 +48,33 @@ auto unitOfLittleEndian(const std::uint8_t* bytes) {
     return [bytes](std::size_t i) { return static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
 }
 
+// The ASCII that `bytes` begins with: copied as it is, in one piece.
+std::size_t asciiPrefix(const std::uint8_t* bytes, std::size_t count) {
+    std::size_t ascii = 0;
+    while (ascii < count && bytes[ascii] < 0x80) ++ascii;
+    return ascii;
+}
+
 }  // namespace
 
 char* writeLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, char* out) {
-    for (std::size_t i = 0; i < count; ++i) out = encodeUtf8(bytes[i], out);
+    const std::size_t ascii = asciiPrefix(bytes, count);
+    std::memcpy(out, bytes, ascii);
+    out += ascii;
+    for (std::size_t i = ascii; i < count; ++i) out = encodeUtf8(bytes[i], out);
     return out;
 }
 
 void appendLatin1AsUtf8(const std::uint8_t* bytes, std::size_t count, std::string& out) {
-    std::size_t ascii = 0;
-    while (ascii < count && bytes[ascii] < 0x80) ++ascii;
+    const std::size_t ascii = asciiPrefix(bytes, count);
     out.append(reinterpret_cast<const char*>(bytes), ascii);
     if (ascii == count) return;
     const std::size_t start = out.size();
     out.resize(start + (count - ascii) * kMostUtf8PerLatin1);
     char* const begin = out.data() + start;
-    char* const end = writeLatin1AsUtf8(bytes + ascii, count - ascii, begin);
-    out.resize(start + static_cast<std::size_t>(end - begin));
+    char* p = begin;
+    for (std::size_t i = ascii; i < count; ++i) p = encodeUtf8(bytes[i], p);
+    out.resize(start + static_cast<std::size_t>(p - begin));
 }
 
 char* writeUtf16LeAsUtf8(const std::uint8_t* bytes, std::size_t units, char* out) {
