@@ -11,7 +11,7 @@ namespace sorvanek::index {
 // The version of the tables an index holds, kept in the index itself: an
 // index of another version is refused rather than read wrongly. Each store
 // counts its own.
-inline constexpr std::int64_t kSqliteIndexFormat = 4;
+inline constexpr std::int64_t kSqliteIndexFormat = 5;
 inline constexpr std::int64_t kPostgresqlIndexFormat = 4;
 
 // An index of another version: made by another sorvanek-find, so made

@@ -1,5 +1,6 @@
 #include "index/index_update.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -21,6 +22,13 @@ using search::withSeparator;
 // that many workbooks touch is written once a batch, not once a few.
 constexpr std::size_t kBatchWorkbooks = 1024;
 constexpr std::size_t kBatchCells = 2000000;
+// Each batch's postings fall all over the postings' index, so that a batch
+// writes much of an index that outgrows the cache: over a large index a
+// batch holds as much as a hundredth of its workbooks (by count, and by the
+// cells of that many workbooks of 10,000), and a run that changes a
+// hundredth commits about once. A killed run loses at most that reading.
+constexpr std::size_t kBatchShare = 100;
+constexpr std::size_t kCellsOfAWorkbook = 10000;
 // Workbooks read ahead of the writer, per worker.
 constexpr std::size_t kAheadPerWorker = 8;
 // New workbooks enough for the store to build its indexes once at the end.
@@ -228,6 +236,8 @@ private:
         WorkbookRecord record;
         std::size_t inBatch = 0;
         std::size_t cellsInBatch = 0;
+        const std::size_t batchWorkbooks = std::max(kBatchWorkbooks, knownCount_ / kBatchShare);
+        const std::size_t batchCells = std::max(kBatchCells, knownCount_ / kBatchShare * kCellsOfAWorkbook);
         bool open = false;
         for (std::size_t i = 0; i < count; ++i) {
             if (listener_.stopRequested()) {
@@ -253,7 +263,7 @@ private:
             ++report_.read;
             ++inBatch;
             cellsInBatch += record.cells.size();
-            if (inBatch >= kBatchWorkbooks || cellsInBatch >= kBatchCells) {
+            if (inBatch >= batchWorkbooks || cellsInBatch >= batchCells) {
                 if (IndexStatus failure = store_.commit()) {
                     store_.rollback();
                     return failure;

@@ -128,6 +128,7 @@ public:
     // What this transaction added is gone: the ids it was given too.
     void rollback() override {
         closeHelpers();
+        placed_.clear();
         PgResult(PQexec(connection_, "ROLLBACK"));
         textIds_.clear();
         sheetIds_.clear();
@@ -171,8 +172,8 @@ public:
         PgParameters p;
         p.bytes(prefix);
         PgResult result;
-        if (IndexStatus failure = query("SELECT id, path, volume, inode, size, modified, outcome FROM workbooks "
-                                        "WHERE substring(path FROM 1 FOR length($1)) = $1",
+        if (IndexStatus failure = query("SELECT id, path, volume, inode, size, modified, outcome, root, walk, directory "
+                                        "FROM workbooks WHERE substring(path FROM 1 FOR length($1)) = $1",
                                         p, result, "reading the workbooks")) {
             return failure;
         }
@@ -183,6 +184,7 @@ public:
                                                   static_cast<std::uint64_t>(pgInteger(r, row, 3)),
                                                   static_cast<std::uint64_t>(pgInteger(r, row, 4)), pgInteger(r, row, 5)},
                                         static_cast<Outcome>(pgInteger(r, row, 6))});
+            placed_[out.back().id] = Placement{pgInteger(r, row, 7), pgInteger(r, row, 8), out.back().path, pgBytes(r, row, 9)};
         }
         return std::nullopt;
     }
@@ -192,6 +194,7 @@ public:
         if (unsentCells_.contains(id)) {
             if (IndexStatus failure = writeCells()) return failure;
         }
+        placed_.erase(id);
         PgParameters p;
         p.integer(id);
         PgResult result;
@@ -201,6 +204,12 @@ public:
 
     IndexStatus placeWorkbook(std::int64_t id, std::int64_t root, std::int64_t order, const std::string& path,
                               const std::string& directory) override {
+        // Nearly every workbook of a run stays where it was, as the run read
+        // it: a statement for each would cost a 1 % run of 20,000 workbooks
+        // some 0.6 s of round trips, a tenth of it.
+        Placement placement{root, order, path, directory};
+        const auto known = placed_.find(id);
+        if (known != placed_.end() && known->second == placement) return std::nullopt;
         PgParameters p;
         p.integer(id);
         p.integer(root);
@@ -211,9 +220,13 @@ public:
         // Nearly every workbook of a run stays where it was: its row is then
         // left as it is, where an update would write it anew with an entry
         // in each of its indexes.
-        return query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1 "
-                     "AND (root, walk, path, directory) IS DISTINCT FROM ($2, $3, $4, $5)",
-                     p, result, "placing a workbook");
+        if (IndexStatus failure = query("UPDATE workbooks SET root = $2, walk = $3, path = $4, directory = $5 WHERE id = $1 "
+                                        "AND (root, walk, path, directory) IS DISTINCT FROM ($2, $3, $4, $5)",
+                                        p, result, "placing a workbook")) {
+            return failure;
+        }
+        placed_[id] = std::move(placement);
+        return std::nullopt;
     }
 
     // The workbook's row at once, for its id; its cells with the others of
@@ -1178,6 +1191,16 @@ private:
     const std::string uri_;  // for a second connection
     std::vector<PGconn*> helpers_;  // of a query: openHelpers
     bool helpersTried_ = false;
+    // Of the update run: where each workbook read from the index lies, as
+    // this run last read or placed it.
+    struct Placement {
+        std::int64_t root = 0;
+        std::int64_t walk = 0;
+        std::string path;
+        std::string directory;
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+    absl::flat_hash_map<std::int64_t, Placement> placed_;
     // Of the update run: the ids of the texts and sheet names met so far.
     absl::flat_hash_map<TextDigest, std::int32_t> textIds_;
     std::unordered_map<std::string, std::int64_t> sheetIds_;

@@ -33,10 +33,14 @@ namespace {
 // that differs; the trigram index over the folded forms finds the texts that
 // may hold a keyword of three characters or more, and keeps neither them nor
 // their lengths. A workbook's cells are one packed value (packed_cells.h),
-// and `postings` says which texts a workbook holds: a table in the order
-// of the workbooks, which a load of many appends to, and beside it the
-// index that a query reads it by, which such a load builds once at its end
-// (kPostingsIndex).
+// and `postings` says which texts a workbook holds: an inverted index of
+// its own, whose words are the texts' ids and whose rows are the
+// workbooks. It keeps each text's workbooks as a list of steps between
+// their ids, some 0.12 of the two b-trees (by workbook, by text) it
+// replaces, and takes a workbook's postings as a segment of its own that
+// it merges with others later, where a b-tree by text took them on pages
+// all over it. It keeps no words of its own: a workbook's are taken from
+// its cells to remove it (postingWords).
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE sorvanek_index(format INTEGER NOT NULL);
 CREATE TABLE roots(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);
@@ -51,7 +55,7 @@ CREATE TABLE texts(id INTEGER PRIMARY KEY, text TEXT NOT NULL, folded TEXT);
 CREATE VIRTUAL TABLE text_trigrams USING fts5(folded, content='', tokenize='trigram case_sensitive 1', detail=none,
   columnsize=0);
 CREATE TABLE cells(workbook INTEGER PRIMARY KEY, packed BLOB NOT NULL);
-CREATE TABLE postings(workbook INTEGER NOT NULL, text INTEGER NOT NULL, PRIMARY KEY(workbook, text)) WITHOUT ROWID;
+CREATE VIRTUAL TABLE postings USING fts5(texts, content='', tokenize='ascii', detail=none, columnsize=0);
 CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason TEXT NOT NULL);
 )sql";
 
@@ -59,7 +63,29 @@ CREATE TABLE directory_faults(root INTEGER NOT NULL, path BLOB NOT NULL, reason 
 // or not.
 constexpr std::string_view kFaultedIndex =
     "CREATE INDEX IF NOT EXISTS workbooks_faulted ON workbooks(root, walk) WHERE outcome <> 0";
-constexpr std::string_view kPostingsIndex = "CREATE INDEX IF NOT EXISTS postings_by_text ON postings(text, workbook)";
+
+// The postings of a workbook whose cells hold the texts `texts`: each id
+// once, in order, as a word.
+std::string postingWords(std::vector<std::int64_t>& texts) {
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    std::string words;
+    for (const std::int64_t text : texts) {
+        if (!words.empty()) words.push_back(' ');
+        words += std::to_string(text);
+    }
+    return words;
+}
+
+// The postings' query for any of `texts`.
+std::string anyPosting(const std::int64_t* texts, std::size_t count) {
+    std::string query;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!query.empty()) query += " OR ";
+        query += std::to_string(texts[i]);
+    }
+    return query;
+}
 
 // Every trigram of `folded` (at least three characters), each a quoted
 // token, all of them required: the index keeps no positions, so this finds
@@ -319,7 +345,6 @@ public:
         return std::nullopt;
     }
     IndexStatus commit() override {
-        if (IndexStatus failure = writePostings()) return failure;
         IndexStatus status = execute("COMMIT", "commit");
         if (!status) {
             addedTexts_.clear();
@@ -334,9 +359,6 @@ public:
         addedTexts_.clear();
         addedSheets_.clear();
         sheetNames_.clear();
-        addedPostings_.clear();
-        droppedWorkbooks_.clear();
-        postedWorkbooks_.clear();
     }
 
     IndexStatus beginRead() override {
@@ -477,23 +499,19 @@ public:
         cells.bindBlob(2, packer_.bytes());
         const int code = cells.step();
         if (IndexStatus failure = done(cells, code, "adding cells")) return failure;
-        std::sort(textsOf_.begin(), textsOf_.end());
-        textsOf_.erase(std::unique(textsOf_.begin(), textsOf_.end()), textsOf_.end());
-        for (const std::int64_t text : textsOf_) addedPostings_.emplace_back(text, id);
-        postedWorkbooks_.insert(id);
-        return std::nullopt;
+        heldTexts_.clear();
+        for (const ReadCell& c : record.cells) heldTexts_.push_back(textsOf_[c.text]);
+        SqliteStatement& postings = statement(Query::AddPostings, "INSERT INTO postings(rowid, texts) VALUES(?, ?)");
+        postings.bind(1, id);
+        postings.bindText(2, postingWords(heldTexts_));
+        const int posted = postings.step();
+        return done(postings, posted, "adding postings");
     }
 
-    IndexStatus deferIndexes(std::size_t adding) override {
-        std::int64_t held = 0;
-        if (IndexStatus failure = countWorkbooks(held)) return failure;
-        // Building the index anew reads every posting: worth it only when
-        // those added are at least as many as those held.
-        if (static_cast<std::size_t>(held) > adding) return std::nullopt;
-        return execute("DROP INDEX IF EXISTS postings_by_text", "deferring the postings' index");
-    }
-
-    IndexStatus completeIndexes() override { return execute(kPostingsIndex, "building the postings' index"); }
+    // The postings' index takes many workbooks as well as a few: nothing
+    // is left to build at the end.
+    IndexStatus deferIndexes(std::size_t) override { return std::nullopt; }
+    IndexStatus completeIndexes() override { return std::nullopt; }
 
     IndexStatus setDirectoryFaults(std::int64_t root, const std::vector<DirectoryFault>& faults) override {
         SqliteStatement& drop = statement(Query::DropFaults, "DELETE FROM directory_faults WHERE root = ?");
@@ -518,7 +536,9 @@ public:
         return execute(
             "CREATE TEMP TABLE IF NOT EXISTS unused(id INTEGER PRIMARY KEY);"
             "DELETE FROM temp.unused;"
-            "INSERT INTO temp.unused SELECT id FROM texts WHERE NOT EXISTS (SELECT 1 FROM postings WHERE postings.text = texts.id);"
+            "CREATE VIRTUAL TABLE IF NOT EXISTS temp.posting_words USING fts5vocab(main, postings, 'row');"
+            "INSERT INTO temp.unused SELECT id FROM texts WHERE id NOT IN "
+            "  (SELECT CAST(term AS INTEGER) FROM temp.posting_words WHERE doc > 0);"
             "INSERT INTO text_trigrams(text_trigrams, rowid, folded) "
             "  SELECT 'delete', t.id, coalesce(t.folded, t.text) FROM texts t JOIN temp.unused u ON u.id = t.id;"
             "DELETE FROM texts WHERE id IN (SELECT id FROM temp.unused);"
@@ -639,12 +659,15 @@ public:
             for (const FoundCell& cell : firstFound_) out.push_back(cell.workbook);
             keptFirst_ = firstOnly;
         } else {
-            if (IndexStatus failure = fillIds(Query::Want, "wanted", wantedIds_)) return failure;
-            SqliteStatement& s = statement(Query::Wanted,
-                                           "SELECT p.workbook FROM temp.wanted w CROSS JOIN postings p ON p.text = w.id");
-            int code;
-            while ((code = s.step()) == SQLITE_ROW) out.push_back(s.integer(0));
-            if (IndexStatus failure = done(s, code, "reading the postings")) return failure;
+            // A few hundred texts a lookup, which the index answers as one.
+            constexpr std::size_t kTextsALookup = 256;
+            SqliteStatement& s = statement(Query::Wanted, "SELECT rowid FROM postings WHERE postings MATCH ?");
+            for (std::size_t at = 0; at < wantedIds_.size(); at += kTextsALookup) {
+                s.bindText(1, anyPosting(wantedIds_.data() + at, std::min(kTextsALookup, wantedIds_.size() - at)));
+                int code;
+                while ((code = s.step()) == SQLITE_ROW) out.push_back(s.integer(0));
+                if (IndexStatus failure = done(s, code, "reading the postings")) return failure;
+            }
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -781,8 +804,8 @@ public:
 
 private:
     enum class Query : std::uint8_t {
-        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, PostingsOf,
-        DropPosting, Place, FindWorkbook, AddWorkbook, AddCells, AddPosting, AddSheet, AddText, AddTrigrams, SheetIds,
+        Roots, FindRoot, AddRoot, DropRoot, DropFaults, AddFault, Under, RemoveWorkbook, DropCells, CellsOf,
+        DropPostings, Place, FindWorkbook, AddWorkbook, AddCells, AddPostings, AddSheet, AddText, AddTrigrams, SheetIds,
         DataVersion, CountWorkbooks, Of, AddAmong, Among, Faults, TextIds, Trigrams, Want,
         WantedTexts, Wanted, AllCells, AddBatch, BatchTexts, SheetNames, Count
     };
@@ -974,59 +997,32 @@ private:
         return done(s, code, "reading the sheet names");
     }
 
+    // With its postings, the words of which its cells give.
     IndexStatus dropCells(std::int64_t workbook) {
-        // A workbook put in this transaction under an id used again.
-        if (postedWorkbooks_.contains(workbook)) {
-            if (IndexStatus failure = writePostings()) return failure;
+        SqliteStatement& held = statement(Query::CellsOf, "SELECT packed FROM cells WHERE workbook = ?");
+        held.bind(1, workbook);
+        int code = held.step();
+        heldTexts_.clear();
+        const bool any = code == SQLITE_ROW;
+        if (any && !unpackCells(held.bytes(0), [&](std::int64_t, const PackedCell& cell) {
+                heldTexts_.push_back(cell.text);
+                return true;
+            })) {
+            held.reset();
+            return damagedCells();
         }
-        droppedWorkbooks_.push_back(workbook);
+        if (IndexStatus failure = done(held, code, "reading cells")) return failure;
+        if (!any) return std::nullopt;
+        SqliteStatement& postings =
+            statement(Query::DropPostings, "INSERT INTO postings(postings, rowid, texts) VALUES('delete', ?, ?)");
+        postings.bind(1, workbook);
+        postings.bindText(2, postingWords(heldTexts_));
+        code = postings.step();
+        if (IndexStatus failure = done(postings, code, "removing postings")) return failure;
         SqliteStatement& s = statement(Query::DropCells, "DELETE FROM cells WHERE workbook = ?");
         s.bind(1, workbook);
-        const int code = s.step();
+        code = s.step();
         return done(s, code, "removing cells");
-    }
-
-    // `s` once for each pair, bound as its first and second parameter.
-    IndexStatus stepEach(SqliteStatement& s, const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs,
-                         std::string_view doing) {
-        for (const auto& [first, second] : pairs) {
-            s.bind(1, first);
-            s.bind(2, second);
-            const int code = s.step();
-            if (IndexStatus failure = done(s, code, doing)) return failure;
-        }
-        return std::nullopt;
-    }
-
-    // The transaction's postings, those of the workbooks it removed and
-    // those it put in, each in the order of postings_by_text: one pass over
-    // that index, touching each of its pages once, where workbook by workbook
-    // every one of them would touch pages all over it.
-    IndexStatus writePostings() {
-        if (droppedWorkbooks_.empty() && addedPostings_.empty()) return std::nullopt;
-        std::vector<std::pair<std::int64_t, std::int64_t>> dropping;
-        SqliteStatement& held = statement(Query::PostingsOf, "SELECT text FROM postings WHERE workbook = ?");
-        for (const std::int64_t workbook : droppedWorkbooks_) {
-            held.bind(1, workbook);
-            int code;
-            while ((code = held.step()) == SQLITE_ROW) dropping.emplace_back(held.integer(0), workbook);
-            if (IndexStatus failure = done(held, code, "reading postings")) return failure;
-        }
-        std::sort(dropping.begin(), dropping.end());
-        if (IndexStatus failure =
-                stepEach(statement(Query::DropPosting, "DELETE FROM postings WHERE workbook = ?2 AND text = ?1"),
-                         dropping, "removing a posting")) {
-            return failure;
-        }
-        std::sort(addedPostings_.begin(), addedPostings_.end());
-        if (IndexStatus failure = stepEach(statement(Query::AddPosting, "INSERT INTO postings VALUES(?2, ?1)"),
-                                           addedPostings_, "adding a posting")) {
-            return failure;
-        }
-        addedPostings_.clear();
-        droppedWorkbooks_.clear();
-        postedWorkbooks_.clear();
-        return std::nullopt;
     }
 
     IndexStatus sheetId(const std::string& name, std::int64_t& id) {
@@ -1124,10 +1120,7 @@ private:
     CellRecord record_;   // given to a CellVisitor
     std::vector<std::int64_t> sheetsOf_;  // of the workbook being put, by its places
     std::vector<std::int64_t> textsOf_;
-    // Of the open transaction, written at its commit (writePostings).
-    std::vector<std::pair<std::int64_t, std::int64_t>> addedPostings_;  // text, workbook
-    std::vector<std::int64_t> droppedWorkbooks_;
-    std::unordered_set<std::int64_t> postedWorkbooks_;
+    std::vector<std::int64_t> heldTexts_;  // by the cells of the workbook being put or removed
     CellPacker packer_;
 };
 

@@ -42,7 +42,7 @@ TEST_F(Refusals, AFileThatIsNoIndexIsNamedAndLeftAsItWas) {
         const char* says;
     };
     for (const Case& c : {Case{"other.db", "not an index of sorvanek-find: a database of another kind"},
-                          Case{"older.db", "of format 2, this sorvanek-find's of 4: make the index again"},
+                          Case{"older.db", "of format 2, this sorvanek-find's of 5: make the index again"},
                           Case{"corrupt.db", "not an index of sorvanek-find"},
                           Case{"text.db", "not an index of sorvanek-find"}}) {
         const std::string before = fileBytes(directory.path(c.file));
