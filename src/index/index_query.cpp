@@ -108,7 +108,7 @@ private:
                 continue;
             }
             search::SearchResult& result = std::get<search::SearchResult>(step);
-            const auto found = matches_.find(workbookOf_[&step - told_.data()]);
+            const auto found = matches_.find(workbookOf_[static_cast<std::size_t>(&step - told_.data())]);
             if (found == matches_.end()) continue;
             std::vector<PlacedMatch>& placed = found->second;
             std::sort(placed.begin(), placed.end(),
