@@ -1049,8 +1049,13 @@ private:
         if (helpersTried_) return;
         helpersTried_ = true;
         if (PQtransactionStatus(connection_) != PQTRANS_INTRANS) return;
-        PgResult exported(PQexec(connection_, "SELECT pg_export_snapshot()"));
-        if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK || PQntuples(exported.get()) != 1) return;
+        // A standby exports none, and the error would end the query's
+        // transaction: there the first connection reads alone.
+        PgResult exported(PQexec(connection_, "SELECT CASE WHEN pg_is_in_recovery() THEN NULL ELSE pg_export_snapshot() END"));
+        if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK || PQntuples(exported.get()) != 1 ||
+            PQgetisnull(exported.get(), 0, 0) != 0) {
+            return;
+        }
         const std::string snapshot = PQgetvalue(exported.get(), 0, 0);
         for (int i = 0; i < kHelpers; ++i) {
             PGconn* helper = PQconnectdb(uri_.c_str());
