@@ -60,6 +60,8 @@ public:
         return inUse_;
     }
 
+    // Under the lock throughout: a free range taken while its pages were
+    // being dropped would lose what its new holder had written there.
     void handBackFreePages() {
         const std::lock_guard lock(mutex_);
         std::uint8_t* const base = base_.load(std::memory_order_relaxed);
