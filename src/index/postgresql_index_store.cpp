@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -452,14 +453,14 @@ public:
     // A query's two steps: the workbooks from the postings alone, then the
     // cells of those it lists, which on a tree of hard links are one name
     // of each file in ten. Texts more than the workbooks have no postings
-    // read: every workbook's cells are, at the first step, as the query
-    // must know which workbooks hold none (a partly read one is then named).
+    // read: the cells are, at the first step, as the query must know which
+    // workbooks hold none (a partly read one is then named).
     IndexStatus workbooksWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly,
                                    std::vector<std::int64_t>& out) override {
         out.clear();
         listed_.firstOnly = firstOnly;
         if (IndexStatus failure = wantTexts(ids, listed_.wanted, listed_.most)) return failure;
-        if (listed_.most) return IndexStore::workbooksWithTexts(ids, firstOnly, out);
+        if (listed_.most) return workbooksOfMostTexts(out);
         PgParameters p;
         p.array(integerArray(listed_.wanted), kIntegerArrayType);
         return workbooksByPostings(p, out);
@@ -467,7 +468,16 @@ public:
 
     IndexStatus cellsOfWorkbooks(const std::vector<std::int64_t>& workbooks, const CellVisitor& visit) override {
         if (workbooks.empty()) return std::nullopt;
-        if (listed_.most) return IndexStore::cellsOfWorkbooks(workbooks, visit);
+        if (listed_.most) {
+            for (const std::int64_t workbook : workbooks) {
+                const auto named = std::lower_bound(listed_.fileOf.begin(), listed_.fileOf.end(), std::pair(workbook, INT64_MIN));
+                if (named == listed_.fileOf.end() || named->first != workbook) continue;
+                const auto cells = listed_.cellsOf.find(named->second);
+                if (cells == listed_.cellsOf.end()) continue;
+                for (const auto& [place, cell] : cells->second) visit(workbook, place, cell);
+            }
+            return std::nullopt;
+        }
         if (!listed_.firstOnly) return visitWorkbooks(workbooks, false, &listed_.wanted, visit);
         PgParameters p;
         p.integers(workbooks);
@@ -814,6 +824,44 @@ private:
             return failure;
         }
         most = static_cast<std::int64_t>(wanted.size()) > pgInteger(counted.get(), 0, 0);
+        return std::nullopt;
+    }
+
+    // The cells of the texts wanted, of each file once: the names of a file
+    // of several (hard links) share its stamp, and were read from the same
+    // bytes, so the first name of each stamp is read, the others take its
+    // cells. Every name whose file holds a match goes to `out`, in order.
+    IndexStatus workbooksOfMostTexts(std::vector<std::int64_t>& out) {
+        PgParameters none;
+        PgResult result;
+        if (IndexStatus failure = query("SELECT c.workbook, w.volume, w.inode, w.size, w.modified FROM cells c "
+                                        "JOIN workbooks w ON w.id = c.workbook ORDER BY c.workbook",
+                                        none, result, "reading the workbooks", true)) {
+            return failure;
+        }
+        listed_.fileOf.clear();
+        listed_.cellsOf.clear();
+        absl::flat_hash_map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> byStamp;
+        std::vector<std::int64_t> files;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            const PGresult* r = result.get();
+            const std::int64_t workbook = pgBinaryInteger(r, row, 0);
+            const auto [file, fresh] = byStamp.try_emplace(
+                std::tuple(pgBinaryInteger(r, row, 1), pgBinaryInteger(r, row, 2), pgBinaryInteger(r, row, 3),
+                           pgBinaryInteger(r, row, 4)),
+                workbook);
+            if (fresh) files.push_back(workbook);
+            listed_.fileOf.emplace_back(workbook, file->second);
+        }
+        if (IndexStatus failure = visitWorkbooks(files, listed_.firstOnly, &listed_.wanted,
+                                                 [&](std::int64_t workbook, std::int64_t place, const CellRecord& cell) {
+                                                     listed_.cellsOf[workbook].emplace_back(place, cell);
+                                                 })) {
+            return failure;
+        }
+        for (const auto& [workbook, file] : listed_.fileOf) {
+            if (listed_.cellsOf.contains(file)) out.push_back(workbook);
+        }
         return std::nullopt;
     }
 
@@ -1255,6 +1303,10 @@ private:
         std::vector<std::int64_t> wanted;
         bool firstOnly = true;
         bool most = false;
+        // For texts more than the workbooks: each workbook's file (the
+        // first name of its stamp), by workbook; the cells of each file.
+        std::vector<std::pair<std::int64_t, std::int64_t>> fileOf;
+        absl::flat_hash_map<std::int64_t, std::vector<std::pair<std::int64_t, CellRecord>>> cellsOf;
     };
     Listed listed_;
     bool helpersTried_ = false;

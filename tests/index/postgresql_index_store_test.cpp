@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -68,10 +69,8 @@ protected:
         }
     }
 
-    // A new index of kWorkbooks workbooks, those whose number `bare`
-    // accepts without the texts of "72".
-    template <typename Bare = bool (*)(int)>
-    void makeIndex(Bare bare = [](int) { return false; }) {
+    // A new index of kWorkbooks workbooks, each as `record` makes it.
+    void makeIndex(const std::function<WorkbookRecord(int)>& record = [](int workbook) { return recordOf(workbook); }) {
         const std::optional<std::string> uri = server_->newDatabase();
         ASSERT_TRUE(uri);
         uri_ = *uri;
@@ -82,7 +81,7 @@ protected:
         ASSERT_FALSE(writer->makeRoot("/share/", root));
         ASSERT_FALSE(writer->begin());
         for (int workbook = 0; workbook < kWorkbooks; ++workbook) {
-            ASSERT_FALSE(writer->putWorkbook(root, workbook, recordOf(workbook, !bare(workbook))));
+            ASSERT_FALSE(writer->putWorkbook(root, workbook, record(workbook)));
         }
         ASSERT_FALSE(writer->commit());
     }
@@ -143,9 +142,17 @@ TEST_F(PostgresqlReading, EveryConnectionReadsTheStateTheQueryBeganWith) {
 
 // A query lists what the store says holds a wanted text: exactly those
 // workbooks, whether the texts are few (found by their postings) or more
-// than the workbooks (every workbook read), then each one's first match.
+// than the workbooks (each file read once, by the first of its names),
+// then each one's first match. Of each ten workbooks, the fourth holds no
+// "72", the eighth is a second name of the seventh (a hard link: its
+// stamp and cells).
 TEST_F(PostgresqlReading, TheWorkbooksOfAWantedTextAreThoseThatHoldOne) {
-    makeIndex([](int workbook) { return workbook % 10 == 3; });
+    const auto contentOf = [](int workbook) { return workbook % 10 == 7 ? workbook - 1 : workbook; };
+    makeIndex([&](int workbook) {
+        WorkbookRecord record = recordOf(contentOf(workbook), workbook % 10 != 3);
+        record.path = recordOf(workbook).path;
+        return record;
+    });
     std::unique_ptr<IndexStore> reader;
     ASSERT_FALSE(openPostgresqlIndex(uri_, false, reader));
     // "72" in 5 texts of each of 1,170 workbooks, "72 1" in a few of some
@@ -160,13 +167,18 @@ TEST_F(PostgresqlReading, TheWorkbooksOfAWantedTextAreThoseThatHoldOne) {
         std::vector<std::int64_t> expected;
         for (int workbook = 0; workbook < kWorkbooks; ++workbook) {
             bool holds = false;
-            for (int at = 1; at <= kMatching; ++at) holds = holds || textOf(workbook, at).find(keyword) != std::string::npos;
+            for (int at = 1; at <= kMatching; ++at) {
+                holds = holds || textOf(contentOf(workbook), at).find(keyword) != std::string::npos;
+            }
             if (holds && workbook % 10 != 3) expected.push_back(workbook + 1);
         }
         EXPECT_EQ(workbooks, expected);
-        // The cells of some of them: every other one listed.
+        // The cells of some of them: every other one listed, both names of
+        // a file among them.
         std::vector<std::int64_t> listed;
-        for (std::size_t i = 0; i < workbooks.size(); i += 2) listed.push_back(workbooks[i]);
+        for (std::size_t i = 0; i < workbooks.size(); ++i) {
+            if (i % 2 == 0 || workbooks[i] % 10 == 8) listed.push_back(workbooks[i]);
+        }
         std::map<std::int64_t, std::string> cells;
         ASSERT_FALSE(reader->cellsOfWorkbooks(listed, [&](std::int64_t workbook, std::int64_t place, const CellRecord& cell) {
             EXPECT_EQ(place, static_cast<std::int64_t>(cell.row));
@@ -176,9 +188,10 @@ TEST_F(PostgresqlReading, TheWorkbooksOfAWantedTextAreThoseThatHoldOne) {
         ASSERT_EQ(cells.size(), listed.size());
         for (const std::int64_t workbook : listed) {
             // The first of its texts that holds the keyword.
+            const int content = contentOf(static_cast<int>(workbook - 1));
             int first = 1;
-            while (textOf(static_cast<int>(workbook - 1), first).find(keyword) == std::string::npos) ++first;
-            EXPECT_EQ(cells[workbook], textOf(static_cast<int>(workbook - 1), first));
+            while (textOf(content, first).find(keyword) == std::string::npos) ++first;
+            EXPECT_EQ(cells[workbook], textOf(content, first)) << workbook;
         }
     }
 }
