@@ -73,7 +73,8 @@ inline bool readFirstCellsBlocks(std::string_view beginning, std::size_t total, 
         if (readVarint(beginning, at, step) != PackedRead::Cell || readVarint(beginning, at, size) != PackedRead::Cell) {
             return false;
         }
-        if (step > static_cast<std::uint64_t>(INT64_MAX) - text || size > total) return false;
+        // A block holds a first cell at least.
+        if (step > static_cast<std::uint64_t>(INT64_MAX) - text || size < 5 || size > total) return false;
         text += step;
         sizes += size;
         listed.emplace_back(text, size);

@@ -102,13 +102,13 @@ private:
             std::sort(listed_.begin(), listed_.end());
             if (IndexStatus failure = store_.cellsOfWorkbooks(listed_, keep())) return failure;
         }
-        for (std::variant<search::SearchFault, search::SearchResult>& step : told_) {
-            if (search::SearchFault* fault = std::get_if<search::SearchFault>(&step)) {
+        for (std::size_t at = 0; at < told_.size(); ++at) {
+            if (search::SearchFault* fault = std::get_if<search::SearchFault>(&told_[at])) {
                 window_.reportFault(*fault);
                 continue;
             }
-            search::SearchResult& result = std::get<search::SearchResult>(step);
-            const auto found = matches_.find(workbookOf_[static_cast<std::size_t>(&step - told_.data())]);
+            search::SearchResult& result = std::get<search::SearchResult>(told_[at]);
+            const auto found = matches_.find(workbookOf_[at]);
             if (found == matches_.end()) continue;
             std::vector<PlacedMatch>& placed = found->second;
             std::sort(placed.begin(), placed.end(),

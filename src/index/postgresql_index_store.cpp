@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -434,59 +435,53 @@ public:
     }
 
     IndexStatus cellsWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly, const CellVisitor& visit) override {
-        std::vector<std::int64_t> wanted(ids);
-        std::sort(wanted.begin(), wanted.end());
-        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-        std::vector<std::int64_t> missing;
-        for (const std::int64_t id : wanted) {
-            if (!found_.contains(id)) missing.push_back(id);
-        }
-        if (IndexStatus failure = readTexts(missing, found_, foundIn_)) return failure;
-        // Texts more than the workbooks (a keyword of a character or two):
-        // nearly every workbook holds one, and going through them all costs
-        // less than gathering the workbooks from the texts' postings. Only
-        // many texts have the workbooks counted, which takes a pass over them.
+        std::vector<std::int64_t> wanted;
+        bool most = false;
+        if (IndexStatus failure = wantTexts(ids, wanted, most)) return failure;
         std::vector<std::int64_t> workbooks;
-        if (wanted.size() > kFewTexts) {
-            PgParameters none;
-            PgResult counted;
-            if (IndexStatus failure = query("SELECT count(*) FROM workbooks", none, counted, "counting the workbooks")) {
-                return failure;
-            }
-            if (static_cast<std::int64_t>(wanted.size()) > pgInteger(counted.get(), 0, 0)) {
-                if (IndexStatus failure = everyWorkbook(workbooks)) return failure;
-                return visitWorkbooks(workbooks, firstOnly, &wanted, visit);
-            }
+        if (most) {
+            if (IndexStatus failure = everyWorkbook(workbooks)) return failure;
+            return visitWorkbooks(workbooks, firstOnly, &wanted, visit);
         }
-        PgArray texts(kIntegerType);
-        for (const std::int64_t id : wanted) texts.addInteger(static_cast<std::int32_t>(id));
         PgParameters p;
-        p.array(texts, kIntegerArrayType);
-        // By the postings' index whatever the planner thinks: it does not
-        // count what unpacking each workbook's ids costs a scan, and so takes
-        // a few thousand workbooks for a table of a few pages.
-        if (IndexStatus failure = command("SET enable_seqscan = off", "finding the workbooks")) return failure;
-        IndexStatus failure;
-        std::vector<PendingCell> pending;
-        bool damaged = false;
-        if (firstOnly) {
-            failure = firstMatches(p, wanted, pending, damaged);
-        } else {
-            PgResult result;
-            failure = query("SELECT workbook FROM cells WHERE texts && $1", p, result, "finding the workbooks", true);
-            for (int row = 0; !failure && row < PQntuples(result.get()); ++row) {
-                workbooks.push_back(pgBinaryInteger(result.get(), row, 0));
+        p.array(integerArray(wanted), kIntegerArrayType);
+        if (firstOnly) return visitFirstMatches("texts && $1", p, wanted, visit);
+        if (IndexStatus failure = workbooksByPostings(p, workbooks)) return failure;
+        return visitWorkbooks(workbooks, false, &wanted, visit);
+    }
+
+    // A query's two steps: the workbooks from the postings alone, then the
+    // cells of those it lists, which on a tree of hard links are one name
+    // of each file in ten. Texts more than the workbooks have no postings
+    // read: the cells are, at the first step, as the query must know which
+    // workbooks hold none (a partly read one is then named).
+    IndexStatus workbooksWithTexts(const std::vector<std::int64_t>& ids, bool firstOnly,
+                                   std::vector<std::int64_t>& out) override {
+        out.clear();
+        listed_.firstOnly = firstOnly;
+        if (IndexStatus failure = wantTexts(ids, listed_.wanted, listed_.most)) return failure;
+        if (listed_.most) return workbooksOfMostTexts(out);
+        PgParameters p;
+        p.array(integerArray(listed_.wanted), kIntegerArrayType);
+        return workbooksByPostings(p, out);
+    }
+
+    IndexStatus cellsOfWorkbooks(const std::vector<std::int64_t>& workbooks, const CellVisitor& visit) override {
+        if (workbooks.empty()) return std::nullopt;
+        if (listed_.most) {
+            for (const std::int64_t workbook : workbooks) {
+                const auto named = std::lower_bound(listed_.fileOf.begin(), listed_.fileOf.end(), std::pair(workbook, INT64_MIN));
+                if (named == listed_.fileOf.end() || named->first != workbook) continue;
+                const auto cells = listed_.cellsOf.find(named->second);
+                if (cells == listed_.cellsOf.end()) continue;
+                for (const auto& [place, cell] : cells->second) visit(workbook, place, cell);
             }
+            return std::nullopt;
         }
-        if (IndexStatus reset = command("RESET enable_seqscan", "finding the workbooks"); reset && !failure) failure = reset;
-        if (failure) return failure;
-        if (!firstOnly) {
-            std::sort(workbooks.begin(), workbooks.end());
-            return visitWorkbooks(workbooks, false, &wanted, visit);
-        }
-        if ((failure = visitPending(pending, true, visit))) return failure;
-        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's first cells are damaged"};
-        return std::nullopt;
+        if (!listed_.firstOnly) return visitWorkbooks(workbooks, false, &listed_.wanted, visit);
+        PgParameters p;
+        p.integers(workbooks);
+        return visitFirstMatches("workbook = ANY($1)", p, listed_.wanted, visit);
     }
 
     IndexStatus allCells(bool firstOnly, const CellVisitor& visit) override {
@@ -806,14 +801,122 @@ private:
         PackedCell cell;
     };
 
-    // Each workbook's first match among the texts `wanted` (sorted, their
-    // array the parameter of `p`), into `pending`, from its texts' first
-    // cells: the beginning of each value in the statement that finds the
-    // workbooks, with the blocks' list and most often every block; then, in
-    // a second, those of the blocks that may hold a wanted text and lie past
-    // it, a few of each large workbook's hundreds.
-    IndexStatus firstMatches(PgParameters& p, const std::vector<std::int64_t>& wanted, std::vector<PendingCell>& pending,
-                             bool& damaged) {
+    // `ids` sorted and without repeats into `wanted`, their texts read where
+    // textsContaining did not; `most` when they are more than the workbooks
+    // (a keyword of a character or two): nearly every workbook holds one,
+    // and going through them all costs less than gathering the workbooks
+    // from the texts' postings. Only many texts have the workbooks counted,
+    // which takes a pass over them.
+    IndexStatus wantTexts(const std::vector<std::int64_t>& ids, std::vector<std::int64_t>& wanted, bool& most) {
+        wanted = ids;
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        most = false;
+        std::vector<std::int64_t> missing;
+        for (const std::int64_t id : wanted) {
+            if (!found_.contains(id)) missing.push_back(id);
+        }
+        if (IndexStatus failure = readTexts(missing, found_, foundIn_)) return failure;
+        if (wanted.size() <= kFewTexts) return std::nullopt;
+        PgParameters none;
+        PgResult counted;
+        if (IndexStatus failure = query("SELECT count(*) FROM workbooks", none, counted, "counting the workbooks")) {
+            return failure;
+        }
+        most = static_cast<std::int64_t>(wanted.size()) > pgInteger(counted.get(), 0, 0);
+        return std::nullopt;
+    }
+
+    // The cells of the texts wanted, of each file once: the names of a file
+    // of several (hard links) share its stamp, and were read from the same
+    // bytes, so the first name of each stamp is read, the others take its
+    // cells. Every name whose file holds a match goes to `out`, in order.
+    IndexStatus workbooksOfMostTexts(std::vector<std::int64_t>& out) {
+        PgParameters none;
+        PgResult result;
+        if (IndexStatus failure = query("SELECT c.workbook, w.volume, w.inode, w.size, w.modified FROM cells c "
+                                        "JOIN workbooks w ON w.id = c.workbook ORDER BY c.workbook",
+                                        none, result, "reading the workbooks", true)) {
+            return failure;
+        }
+        listed_.fileOf.clear();
+        listed_.cellsOf.clear();
+        absl::flat_hash_map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> byStamp;
+        std::vector<std::int64_t> files;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            const PGresult* r = result.get();
+            const std::int64_t workbook = pgBinaryInteger(r, row, 0);
+            const auto [file, fresh] = byStamp.try_emplace(
+                std::tuple(pgBinaryInteger(r, row, 1), pgBinaryInteger(r, row, 2), pgBinaryInteger(r, row, 3),
+                           pgBinaryInteger(r, row, 4)),
+                workbook);
+            if (fresh) files.push_back(workbook);
+            listed_.fileOf.emplace_back(workbook, file->second);
+        }
+        if (IndexStatus failure = visitWorkbooks(files, listed_.firstOnly, &listed_.wanted,
+                                                 [&](std::int64_t workbook, std::int64_t place, const CellRecord& cell) {
+                                                     listed_.cellsOf[workbook].emplace_back(place, cell);
+                                                 })) {
+            return failure;
+        }
+        for (const auto& [workbook, file] : listed_.fileOf) {
+            if (listed_.cellsOf.contains(file)) out.push_back(workbook);
+        }
+        return std::nullopt;
+    }
+
+    static PgArray integerArray(const std::vector<std::int64_t>& ids) {
+        PgArray array(kIntegerType);
+        for (const std::int64_t id : ids) array.addInteger(static_cast<std::int32_t>(id));
+        return array;
+    }
+
+    // `sql` by the postings' index whatever the planner thinks: it does not
+    // count what unpacking each workbook's ids costs a scan, and so takes a
+    // few thousand workbooks for a table of a few pages.
+    template <typename Run>
+    IndexStatus byPostings(Run&& run) {
+        if (IndexStatus failure = command("SET enable_seqscan = off", "finding the workbooks")) return failure;
+        IndexStatus failure = run();
+        if (IndexStatus reset = command("RESET enable_seqscan", "finding the workbooks"); reset && !failure) failure = reset;
+        return failure;
+    }
+
+    // The workbooks that hold one of the texts of `p`'s array, in order.
+    IndexStatus workbooksByPostings(PgParameters& p, std::vector<std::int64_t>& out) {
+        PgResult result;
+        if (IndexStatus failure = byPostings([&] {
+                return query("SELECT workbook FROM cells WHERE texts && $1", p, result, "finding the workbooks", true);
+            })) {
+            return failure;
+        }
+        for (int row = 0; row < PQntuples(result.get()); ++row) out.push_back(pgBinaryInteger(result.get(), row, 0));
+        std::sort(out.begin(), out.end());
+        return std::nullopt;
+    }
+
+    // The first match among `wanted` of each workbook that `where` (over
+    // `p`) names: the texts' postings, or the workbooks' ids.
+    IndexStatus visitFirstMatches(const char* where, PgParameters& p, const std::vector<std::int64_t>& wanted,
+                                  const CellVisitor& visit) {
+        std::vector<PendingCell> pending;
+        bool damaged = false;
+        const auto run = [&] { return firstMatches(where, p, wanted, pending, damaged); };
+        const bool postings = std::string_view(where).starts_with("texts");
+        if (IndexStatus failure = postings ? byPostings(run) : run()) return failure;
+        if (IndexStatus failure = visitPending(pending, true, visit)) return failure;
+        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's first cells are damaged"};
+        return std::nullopt;
+    }
+
+    // Each workbook's first match among the texts `wanted` (sorted), of the
+    // workbooks `where` names over `p`, into `pending`, from its texts'
+    // first cells: the beginning of each value in the statement that finds
+    // the workbooks, with the blocks' list and most often every block;
+    // then, in a second, those of the blocks that may hold a wanted text and
+    // lie past it, a few of each large workbook's hundreds.
+    IndexStatus firstMatches(const char* where, PgParameters& p, const std::vector<std::int64_t>& wanted,
+                             std::vector<PendingCell>& pending, bool& damaged) {
         struct Earliest {
             FirstCell first;
             bool found = false;
@@ -869,7 +972,7 @@ private:
             }
         };
         const std::string sql = "SELECT workbook, substring(firsts FROM 1 FOR " + std::to_string(kFirstsBeginning) +
-                                "), octet_length(firsts) FROM cells WHERE texts && $1";
+                                "), octet_length(firsts) FROM cells WHERE " + where;
         if (IndexStatus failure = queryRows(sql.c_str(), p, "finding the workbooks", take)) return failure;
         if (!slices.empty()) {
             std::vector<std::int64_t> workbooks;
@@ -1049,8 +1152,13 @@ private:
         if (helpersTried_) return;
         helpersTried_ = true;
         if (PQtransactionStatus(connection_) != PQTRANS_INTRANS) return;
-        PgResult exported(PQexec(connection_, "SELECT pg_export_snapshot()"));
-        if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK || PQntuples(exported.get()) != 1) return;
+        // A standby exports none, and the error would end the query's
+        // transaction: there the first connection reads alone.
+        PgResult exported(PQexec(connection_, "SELECT CASE WHEN pg_is_in_recovery() THEN NULL ELSE pg_export_snapshot() END"));
+        if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK || PQntuples(exported.get()) != 1 ||
+            PQgetisnull(exported.get(), 0, 0) != 0) {
+            return;
+        }
         const std::string snapshot = PQgetvalue(exported.get(), 0, 0);
         for (int i = 0; i < kHelpers; ++i) {
             PGconn* helper = PQconnectdb(uri_.c_str());
@@ -1190,6 +1298,17 @@ private:
     PGconn* connection_;
     const std::string uri_;  // for a second connection
     std::vector<PGconn*> helpers_;  // of a query: openHelpers
+    // What workbooksWithTexts was asked, for cellsOfWorkbooks.
+    struct Listed {
+        std::vector<std::int64_t> wanted;
+        bool firstOnly = true;
+        bool most = false;
+        // For texts more than the workbooks: each workbook's file (the
+        // first name of its stamp), by workbook; the cells of each file.
+        std::vector<std::pair<std::int64_t, std::int64_t>> fileOf;
+        absl::flat_hash_map<std::int64_t, std::vector<std::pair<std::int64_t, CellRecord>>> cellsOf;
+    };
+    Listed listed_;
     bool helpersTried_ = false;
     // Of the update run: where each workbook read from the index lies, as
     // this run last read or placed it.

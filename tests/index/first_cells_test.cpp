@@ -146,6 +146,11 @@ TEST(FirstCells, ADamagedValueIsRefused) {
     // A list that claims more blocks or bytes than the value holds.
     EXPECT_FALSE(readFirstCellsBlocks(whole, whole.size() + 1, blocks));
     EXPECT_FALSE(readFirstCellsBlocks("\x7f" + whole.substr(1), whole.size(), blocks));
+    // A block listed empty: a list of two, one of them of no bytes.
+    std::string emptyBlock = std::string("\x02\x03\x00\x01", 4);
+    packed_detail::appendVarint(block.size(), emptyBlock);
+    emptyBlock += block;
+    EXPECT_FALSE(readFirstCellsBlocks(emptyBlock, emptyBlock.size(), blocks));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -34,13 +35,14 @@ std::string textOf(int workbook, int at) {
     return letters;
 }
 
-WorkbookRecord recordOf(int workbook) {
+// `withMatches`: with the five texts of "72" after the first cell.
+WorkbookRecord recordOf(int workbook, bool withMatches = true) {
     WorkbookRecord record;
     record.path = "/share/" + std::to_string(workbook) + ".xls";
     record.directory = "/share/";
     record.stamp = FileStamp{1, static_cast<std::uint64_t>(workbook) + 1, 10, 20};
     record.sheets = {"Sheet1"};
-    for (int at = 0; at <= kMatching; ++at) {
+    for (int at = 0; at <= (withMatches ? kMatching : 0); ++at) {
         const std::string text = textOf(workbook, at);
         record.texts.push_back(ReadText{text, text, digestOf(text)});
         record.cells.push_back(ReadCell{0, static_cast<std::uint32_t>(at), 1, static_cast<std::uint32_t>(at)});
@@ -67,8 +69,8 @@ protected:
         }
     }
 
-    // A new index of kWorkbooks workbooks.
-    void makeIndex() {
+    // A new index of kWorkbooks workbooks, each as `record` makes it.
+    void makeIndex(const std::function<WorkbookRecord(int)>& record = [](int workbook) { return recordOf(workbook); }) {
         const std::optional<std::string> uri = server_->newDatabase();
         ASSERT_TRUE(uri);
         uri_ = *uri;
@@ -78,7 +80,9 @@ protected:
         std::int64_t root = 0;
         ASSERT_FALSE(writer->makeRoot("/share/", root));
         ASSERT_FALSE(writer->begin());
-        for (int workbook = 0; workbook < kWorkbooks; ++workbook) ASSERT_FALSE(writer->putWorkbook(root, workbook, recordOf(workbook)));
+        for (int workbook = 0; workbook < kWorkbooks; ++workbook) {
+            ASSERT_FALSE(writer->putWorkbook(root, workbook, record(workbook)));
+        }
         ASSERT_FALSE(writer->commit());
     }
 
@@ -133,6 +137,62 @@ TEST_F(PostgresqlReading, EveryConnectionReadsTheStateTheQueryBeganWith) {
         ASSERT_FALSE(reader->commit());
         EXPECT_EQ(after.size(), static_cast<std::size_t>(kWorkbooks / 2));
         for (const auto& [workbook, text] : after) EXPECT_EQ(workbook % 2, 1) << workbook;
+    }
+}
+
+// A query lists what the store says holds a wanted text: exactly those
+// workbooks, whether the texts are few (found by their postings) or more
+// than the workbooks (each file read once, by the first of its names),
+// then each one's first match. Of each ten workbooks, the fourth holds no
+// "72", the eighth is a second name of the seventh (a hard link: its
+// stamp and cells).
+TEST_F(PostgresqlReading, TheWorkbooksOfAWantedTextAreThoseThatHoldOne) {
+    const auto contentOf = [](int workbook) { return workbook % 10 == 7 ? workbook - 1 : workbook; };
+    makeIndex([&](int workbook) {
+        WorkbookRecord record = recordOf(contentOf(workbook), workbook % 10 != 3);
+        record.path = recordOf(workbook).path;
+        return record;
+    });
+    std::unique_ptr<IndexStore> reader;
+    ASSERT_FALSE(openPostgresqlIndex(uri_, false, reader));
+    // "72" in 5 texts of each of 1,170 workbooks, "72 1" in a few of some
+    // hundred.
+    for (const std::string keyword : {"72", "72 1"}) {
+        SCOPED_TRACE(keyword);
+        ASSERT_FALSE(reader->beginRead());
+        std::vector<std::int64_t> texts;
+        ASSERT_FALSE(reader->textsHolding(keyword, texts));
+        std::vector<std::int64_t> workbooks;
+        ASSERT_FALSE(reader->workbooksWithTexts(texts, true, workbooks));
+        std::vector<std::int64_t> expected;
+        for (int workbook = 0; workbook < kWorkbooks; ++workbook) {
+            bool holds = false;
+            for (int at = 1; at <= kMatching; ++at) {
+                holds = holds || textOf(contentOf(workbook), at).find(keyword) != std::string::npos;
+            }
+            if (holds && workbook % 10 != 3) expected.push_back(workbook + 1);
+        }
+        EXPECT_EQ(workbooks, expected);
+        // The cells of some of them: every other one listed, both names of
+        // a file among them.
+        std::vector<std::int64_t> listed;
+        for (std::size_t i = 0; i < workbooks.size(); ++i) {
+            if (i % 2 == 0 || workbooks[i] % 10 == 8) listed.push_back(workbooks[i]);
+        }
+        std::map<std::int64_t, std::string> cells;
+        ASSERT_FALSE(reader->cellsOfWorkbooks(listed, [&](std::int64_t workbook, std::int64_t place, const CellRecord& cell) {
+            EXPECT_EQ(place, static_cast<std::int64_t>(cell.row));
+            EXPECT_TRUE(cells.emplace(workbook, cell.text).second) << "twice: " << workbook;
+        }));
+        ASSERT_FALSE(reader->commit());
+        ASSERT_EQ(cells.size(), listed.size());
+        for (const std::int64_t workbook : listed) {
+            // The first of its texts that holds the keyword.
+            const int content = contentOf(static_cast<int>(workbook - 1));
+            int first = 1;
+            while (textOf(content, first).find(keyword) == std::string::npos) ++first;
+            EXPECT_EQ(cells[workbook], textOf(content, first)) << workbook;
+        }
     }
 }
 
