@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -37,6 +39,11 @@ constexpr std::size_t kLoadWorkbooks = 256;
 std::string directoryOf(const std::string& path) {
     const std::size_t separator = path.rfind(kPathSeparator);
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string_view fileNameOf(std::string_view path) {
+    const std::size_t separator = path.rfind(kPathSeparator);
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 // A workbook the index keeps as it is, at its place in the walk and under
@@ -163,10 +170,12 @@ private:
                 ++replacing;
             } else if (stamp) {
                 // A workbook that left a name the walk no longer meets, for
-                // this one: moved with its directory, or renamed.
+                // this one: moved with its directory. One renamed is read
+                // again, as a text workbook's sheet is named for its file.
                 const auto same = byIdentity.find(std::pair(stamp->volume, stamp->inode));
                 if (same != byIdentity.end() && seen[same->second] == 0 && known[same->second].stamp == *stamp &&
-                    known[same->second].outcome == Outcome::Whole) {
+                    known[same->second].outcome == Outcome::Whole &&
+                    fileNameOf(known[same->second].path) == fileNameOf(visible)) {
                     seen[same->second] = 1;
                     placements.push_back(Placement{known[same->second].id, static_cast<std::int64_t>(order), visible});
                     ++report_.moved;

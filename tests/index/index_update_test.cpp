@@ -92,6 +92,9 @@ TEST_P(Update, AnswersAsTheLiveSearchAfterEveryChange) {
          [](const TempDirectory& t) { ASSERT_TRUE(t.write("a/sub/broken.xls", fixtureBytes("lo-xlsx.xls"))); }},
         {"MadeUnreadable", [](const TempDirectory& t) { ASSERT_EQ(::chmod(t.path("a/top.xls").c_str(), 0), 0); }},
         {"MadeReadable", [](const TempDirectory& t) { ASSERT_EQ(::chmod(t.path("a/top.xls").c_str(), 0644), 0); }},
+        {"TextAdded", [](const TempDirectory& t) { ASSERT_TRUE(t.write("a/text.xls", fixtureBytes("gnumeric-csv.xls"))); }},
+        {"TextRenamed",
+         [](const TempDirectory& t) { ASSERT_EQ(::rename(t.path("a/text.xls").c_str(), t.path("a/named.xls").c_str()), 0); }},
         {"DirectoryRenamed",
          [](const TempDirectory& t) { ASSERT_EQ(::rename(t.path("a/sub").c_str(), t.path("a/moved").c_str()), 0); }},
     };
