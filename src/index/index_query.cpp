@@ -165,12 +165,15 @@ private:
         if (!search::hasXlsExtension(name)) return;
         nameFilter_.update(window_.nameFilter());
         if (!nameFilter_.isContainedIn(name)) return;
+        // No identity was had when it was indexed (all zero): it is listed
+        // under every name, as the live search lists such a file.
         const std::pair<std::uint64_t, std::uint64_t> identity{workbook.volume, workbook.inode};
+        const bool identified = workbook.volume != 0 || workbook.inode != 0;
         const bool listed = isMatched(workbook.id);
         // Neither listed nor named: whether the user could read it now
         // changes nothing of the answer, nor of its other names'.
         if (!listed && workbook.outcome == Outcome::Whole) {
-            examined_.insert(identity);
+            if (identified) examined_.insert(identity);
             return;
         }
         std::optional<search::SearchFault> refused;
@@ -183,7 +186,7 @@ private:
             return;
         }
         // A workbook with several names is examined under the first one met.
-        if (!examined_.insert(identity).second) return;
+        if (identified && !examined_.insert(identity).second) return;
         if (refused) told(std::move(*refused));
         if (now != ReadableNow::Answer::Readable) return;
 

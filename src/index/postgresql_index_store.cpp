@@ -834,21 +834,28 @@ private:
     IndexStatus workbooksOfMostTexts(std::vector<std::int64_t>& out) {
         PgParameters none;
         PgResult result;
-        if (IndexStatus failure = query("SELECT c.workbook, w.volume, w.inode, w.size, w.modified FROM cells c "
+        // Names share a file's cells only when read whole and known by an
+        // identity: a name read in part, or one whose identity was not had
+        // (all zero), keeps its own (the last column sets it apart).
+        if (IndexStatus failure = query("SELECT c.workbook, w.volume, w.inode, w.size, w.modified, "
+                                        "CASE WHEN w.outcome = 0 AND (w.volume <> 0 OR w.inode <> 0) THEN 0::bigint "
+                                        "ELSE c.workbook END FROM cells c "
                                         "JOIN workbooks w ON w.id = c.workbook ORDER BY c.workbook",
                                         none, result, "reading the workbooks", true)) {
             return failure;
         }
         listed_.fileOf.clear();
         listed_.cellsOf.clear();
-        absl::flat_hash_map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> byStamp;
+        absl::flat_hash_map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>,
+                            std::int64_t>
+            byStamp;
         std::vector<std::int64_t> files;
         for (int row = 0; row < PQntuples(result.get()); ++row) {
             const PGresult* r = result.get();
             const std::int64_t workbook = pgBinaryInteger(r, row, 0);
             const auto [file, fresh] = byStamp.try_emplace(
                 std::tuple(pgBinaryInteger(r, row, 1), pgBinaryInteger(r, row, 2), pgBinaryInteger(r, row, 3),
-                           pgBinaryInteger(r, row, 4)),
+                           pgBinaryInteger(r, row, 4), pgBinaryInteger(r, row, 5)),
                 workbook);
             if (fresh) files.push_back(workbook);
             listed_.fileOf.emplace_back(workbook, file->second);
@@ -936,7 +943,9 @@ private:
             auto next = std::lower_bound(wanted.begin(), wanted.end(), block.firstText);
             // The block's ids come in order, as do the wanted ones: merged.
             const auto isWanted = [&](std::int64_t id) {
-                while (next != wanted.end() && *next < id) ++next;
+                // Searched from where the last one stopped: a workbook costs
+                // what its own texts do, however many are wanted.
+                next = std::lower_bound(next, wanted.end(), id);
                 return next != wanted.end() && *next == id;
             };
             Earliest& at = earliest[workbook];

@@ -196,5 +196,38 @@ TEST_F(PostgresqlReading, TheWorkbooksOfAWantedTextAreThoseThatHoldOne) {
     }
 }
 
+// A short keyword has each file's cells read once for all its names: only
+// names read whole and known by an identity are one file; a name read in
+// part, and names whose identity was not had, keep their own cells.
+TEST_F(PostgresqlReading, OnlyNamesReadWholeOfOneIdentityShareTheirCells) {
+    makeIndex([](int workbook) {
+        WorkbookRecord record = recordOf(workbook);
+        if (workbook % 2 == 0) {
+            record.stamp = FileStamp{};
+        } else if (workbook % 4 == 3) {
+            record.stamp = recordOf(workbook - 2).stamp;
+            record.outcome = Outcome::Workbook;
+            record.partial = true;
+        }
+        return record;
+    });
+    std::unique_ptr<IndexStore> reader;
+    ASSERT_FALSE(openPostgresqlIndex(uri_, false, reader));
+    ASSERT_FALSE(reader->beginRead());
+    std::vector<std::int64_t> texts;
+    ASSERT_FALSE(reader->textsHolding("72", texts));
+    std::vector<std::int64_t> workbooks;
+    ASSERT_FALSE(reader->workbooksWithTexts(texts, true, workbooks));
+    ASSERT_EQ(workbooks.size(), static_cast<std::size_t>(kWorkbooks));
+    std::map<std::int64_t, std::string> cells;
+    ASSERT_FALSE(reader->cellsOfWorkbooks(workbooks, [&](std::int64_t workbook, std::int64_t, const CellRecord& cell) {
+        EXPECT_TRUE(cells.emplace(workbook, cell.text).second) << "twice: " << workbook;
+    }));
+    ASSERT_FALSE(reader->commit());
+    for (int workbook = 0; workbook < kWorkbooks; ++workbook) {
+        EXPECT_EQ(cells[workbook + 1], textOf(workbook, 1)) << workbook;
+    }
+}
+
 }  // namespace
 }  // namespace sorvanek::index
