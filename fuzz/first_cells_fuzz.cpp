@@ -37,5 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             readBlock(bytes.substr(block.at, block.size));
         }
     }
+    // As a query reads a large value: its beginning only, of a total the
+    // server says.
+    const std::size_t total = size * 1024;
+    if (readFirstCellsBlocks(bytes.substr(0, size / 2), total, blocks)) {
+        for (const FirstCellsBlock& block : blocks) {
+            if (block.at > total || block.size > total - block.at) std::abort();
+        }
+    }
     return 0;
 }

@@ -61,8 +61,9 @@ inline bool readFirstCellsBlocks(std::string_view beginning, std::size_t total, 
     std::size_t at = 0;
     std::uint64_t count = 0;
     if (beginning.size() > total || readVarint(beginning, at, count) != PackedRead::Cell) return false;
-    // Every block takes at least two bytes of the list and five of its own.
-    if (count > total / 7) return false;
+    // Every block takes at least two bytes of the list, which lies in
+    // `beginning`, and five of its own.
+    if (count > total / 7 || count > beginning.size() / 2) return false;
     std::uint64_t text = 0;
     std::uint64_t size = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> listed;
