@@ -13,7 +13,6 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -644,6 +643,7 @@ public:
                                    std::vector<std::int64_t>& out) override {
         out.clear();
         firstFound_.clear();
+        keptFirst_ = false;
         wantFirst_ = firstOnly;
         if (IndexStatus failure = want(ids)) return failure;
         // Texts more than the workbooks (a keyword of a character or two):
