@@ -1,6 +1,6 @@
 #include "sorvanek/xls/file_buffer_posix.h"
 
-#include "xls/table_storage.h"
+#include "sorvanek/xls/table_storage.h"
 
 #include <gtest/gtest.h>
 
