@@ -165,13 +165,25 @@ private:
         if (!search::hasXlsExtension(name)) return;
         nameFilter_.update(window_.nameFilter());
         if (!nameFilter_.isContainedIn(name)) return;
-        if (!examined_.emplace(workbook.volume, workbook.inode).second) return;
+        const std::pair<std::uint64_t, std::uint64_t> identity{workbook.volume, workbook.inode};
         const bool listed = isMatched(workbook.id);
         // Neither listed nor named: whether the user could read it now
-        // changes nothing of the answer.
-        if (!listed && workbook.outcome == Outcome::Whole) return;
+        // changes nothing of the answer, nor of its other names'.
+        if (!listed && workbook.outcome == Outcome::Whole) {
+            examined_.insert(identity);
+            return;
+        }
         std::optional<search::SearchFault> refused;
         const ReadableNow::Answer now = readable_.workbook(root, workbook.directory, workbook.path, refused);
+        if (now == ReadableNow::Answer::Gone) return;
+        // A directory the walk could not list now is named whatever it
+        // holds, and a workbook in it is left to its next name.
+        if (now == ReadableNow::Answer::Unlisted) {
+            if (refused) told(std::move(*refused));
+            return;
+        }
+        // A workbook with several names is examined under the first one met.
+        if (!examined_.insert(identity).second) return;
         if (refused) told(std::move(*refused));
         if (now != ReadableNow::Answer::Readable) return;
 

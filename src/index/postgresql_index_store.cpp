@@ -1286,13 +1286,15 @@ private:
     static constexpr std::size_t kBatchCells = 16384;
     static constexpr std::size_t kPageWorkbooks = 512;
     static constexpr std::size_t kFewTexts = 4096;
-    // Of each value of first cells, what the statement that finds the
-    // workbooks reads: the blocks' list (first_cells.cpp) and the blocks of
-    // a workbook of a few thousand texts.
+    // Of each value of first cells, what a query reads first: the blocks'
+    // list (first_cells.cpp) and the blocks of a workbook of a few thousand
+    // texts.
     static constexpr int kFirstsBeginning = 4000;
+    // Of a workbook's packed cells, what a first match in nearly every
+    // workbook reads first: one TOAST chunk.
     static constexpr int kFirstPart = 1996;
-    // Four connections read a query's pages, as four of SQLite's readers
-    // did as well as eight.
+    // Four connections in all read a query's pages: 72 over 20,000
+    // workbooks took 747 ms on one, 509 on four.
     static constexpr int kHelpers = 3;
 
     PGconn* connection_;

@@ -19,7 +19,8 @@ public:
     enum class Answer : std::uint8_t {
         Readable,
         Gone,       // not there any more: the search would not meet it
-        Unreadable, // there, but the search could not list or open it: `fault` says so
+        Unlisted,   // a directory on the way could not be listed: the search would not meet it; `fault` says so
+        Unreadable, // met, but the search could not open it: `fault` says so
     };
 
     // `root` is the DIR (ending in the separator), `directory` the

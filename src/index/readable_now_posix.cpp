@@ -41,7 +41,7 @@ ReadableNow::Answer ReadableNow::workbook(const std::string& root, const std::st
             if (told_.insert(named).second) {
                 fault = search::SearchFault{search::SearchFault::Kind::Unreadable, std::move(named), refusal(error)};
             }
-            return Answer::Unreadable;
+            return Answer::Unlisted;
         }
         if (end == directory.size()) break;
         const std::size_t next = directory.find(search::kPathSeparator, end);

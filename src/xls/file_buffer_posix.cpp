@@ -18,7 +18,7 @@ FileBuffer takeFileBuffer(std::size_t size) {
 
 void FileBuffer::release() {
     if (data_ == nullptr) return;
-    if (capacity_ >= kLargeFrom && shared_room::holds(data_)) {
+    if (shared_room::holds(data_)) {
         shared_room::give(data_, capacity_);
     } else {
         delete[] data_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ public:
             free_.erase(free);
             if (left > 0) free_.emplace(at + length, left);
             inUse_ += length;
+            ASAN_UNPOISON_MEMORY_REGION(base + at, length);
             return base + at;
         }
         return nullptr;
@@ -37,6 +39,7 @@ public:
 
     void give(std::uint8_t* data, std::size_t length) {
         const std::lock_guard lock(mutex_);
+        ASAN_POISON_MEMORY_REGION(data, length);
         std::size_t at = static_cast<std::size_t>(data - base_.load(std::memory_order_relaxed));
         inUse_ -= length;
         auto next = free_.lower_bound(at);
@@ -77,6 +80,10 @@ private:
             return;
         }
         free_.emplace(0, kSize);
+        // With the address sanitizer, room not handed out may not be
+        // touched, as a heap's: a block overrun into its neighbour is
+        // caught here as it would be there.
+        ASAN_POISON_MEMORY_REGION(mapped, kSize);
         base_.store(static_cast<std::uint8_t*>(mapped), std::memory_order_release);
     }
 

@@ -107,6 +107,29 @@ TEST_P(Update, AnswersAsTheLiveSearchAfterEveryChange) {
     }
 }
 
+// A workbook with two names, one of which the user cannot come to at query
+// time: the live search lists it under the name it can reach, and so must
+// the index, whichever name the walk meets first.
+TEST_P(Update, AWorkbookIsListedUnderTheNameTheUserCanStillReach) {
+    const UnprivilegedUser user;
+    for (const char* hidden : {"a/one", "a/two"}) {
+        const TempDirectory tree;
+        TestIndex index(GetParam());
+        if (!index.available()) GTEST_SKIP() << GetParam() << " cannot be had here";
+        ASSERT_TRUE(tree.makeDirectory("a"));
+        ASSERT_TRUE(tree.makeDirectory("a/one"));
+        ASSERT_TRUE(tree.makeDirectory("a/two"));
+        ASSERT_TRUE(tree.write("a/one/top.xls", fixtureBytes("lo-biff8.xls")));
+        ASSERT_EQ(::link(tree.path("a/one/top.xls").c_str(), tree.path("a/two/top.xls").c_str()), 0);
+        const WatchedOutcome run = runFind({"--index", index.location(), "-s", tree.path("a")});
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        ASSERT_EQ(::chmod(tree.path(hidden).c_str(), 0), 0);
+        expectAnswersAsLive(index, tree.path("a"), hidden);
+        ASSERT_EQ(::chmod(tree.path(hidden).c_str(), 0755), 0);
+    }
+}
+
 bool hasIndexNamed(const std::string& index, const std::string& name) {
     sqlite3* db = nullptr;
     bool found = false;

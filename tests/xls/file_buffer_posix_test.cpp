@@ -24,14 +24,14 @@ TEST(FileBufferPosix, LargeBufferLetGoIsTakenAgainByTheNextThatFits) {
         ASSERT_NE(buffer.get(), nullptr);
         EXPECT_GE(buffer.capacity(), size);
         EXPECT_GE(largeFileRoomInUse(), size);
-        buffer.get()[size - 1] = 0x5A;
+        buffer.get()[size - 101] = 0x5A;
         first = buffer.get();
     }
     EXPECT_EQ(largeFileRoomInUse(), 0u);
     {
         FileBuffer again = takeFileBuffer(size - 100);
         EXPECT_EQ(again.get(), first);
-        EXPECT_EQ(again.get()[size - 1], 0x5A);
+        EXPECT_EQ(again.get()[size - 101], 0x5A);
         FileBuffer small = takeFileBuffer(1000);
         ASSERT_NE(small.get(), nullptr);
         EXPECT_EQ(small.capacity(), 1000u);

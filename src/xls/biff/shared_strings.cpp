@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "text/utf16.h"
 
@@ -28,7 +29,7 @@ bool SharedStrings::decode(FragmentCursor& cursor, std::size_t bytes) {
     if (bytes > SIZE_MAX / kMostUtf8PerByte) return false;
     text_ = TableStorage(bytes * kMostUtf8PerByte);
     ends_ = TableStorage(most * sizeof(std::size_t));
-    if (text_.data() == nullptr || ends_.data() == nullptr) return false;
+    if (text_.data() == nullptr || ends_.data() == nullptr) throw std::bad_alloc();
 
     char* const text = reinterpret_cast<char*>(text_.data());
     FragmentCursor::Utf8Room room{text, text + text_.capacity()};

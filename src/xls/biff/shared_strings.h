@@ -19,7 +19,8 @@ public:
     // from `cursor`. The table holds at most as many strings as its count
     // says and as its data carries; false when the data ended inside a
     // string or before the count was reached (the strings before that point
-    // are kept), or when there is no memory for it.
+    // are kept). Throws std::bad_alloc when there is no memory for it, so
+    // that the workbook is named as too large rather than as damaged.
     bool decode(FragmentCursor& cursor, std::size_t bytes);
 
     std::size_t size() const { return count_; }
