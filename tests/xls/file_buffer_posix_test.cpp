@@ -108,6 +108,23 @@ TEST(FileBufferPosix, LargeTableTakesFromTheRoomWhatItKeeps) {
     EXPECT_EQ(largeFileRoomInUse(), 0u);
 }
 
+// Storage asked for outside the heaps comes from the room however small,
+// a page at least, and goes back to it whole.
+TEST(FileBufferPosix, StorageOutsideTheHeapsIsTheRoomsAtAnySize) {
+    {
+        const TableStorage small = TableStorage::outsideHeaps(100);
+        ASSERT_NE(small.data(), nullptr);
+        const std::size_t page = largeFileRoomInUse();
+        EXPECT_GE(page, 100u);
+        EXPECT_EQ(small.capacity(), page);
+        const TableStorage next = TableStorage::outsideHeaps(page + 1);
+        ASSERT_NE(next.data(), nullptr);
+        EXPECT_EQ(next.data(), small.data() + page);
+        EXPECT_EQ(largeFileRoomInUse(), 3 * page);
+    }
+    EXPECT_EQ(largeFileRoomInUse(), 0u);
+}
+
 // Handed back, the room's free pages come back zeroed; what is held keeps
 // its bytes.
 TEST(FileBufferPosix, HandedBackRoomComesBackZeroedAndHeldRoomIsKept) {
