@@ -8,6 +8,7 @@
 
 #include "search/candidate_forecast.h"
 #include "search/cell_matcher.h"
+#include "search/packed_matches.h"
 #include "search/probe_window.h"
 #include "sorvanek/xls/workbook_reader.h"
 
@@ -41,9 +42,12 @@ struct ExaminationPool::Job {
     // Matches the probe has handed on and the scan has not taken yet. A
     // vector, which takes no memory while empty, as it stays for nearly
     // every job: a deque would take two blocks for each.
-    std::vector<std::vector<CellMatch>> batches;
+    std::vector<PackedMatches> batches;
     std::size_t batchesWeight = 0;
-    std::size_t foundWeight = 0;  // of the matches in `found`, with every match
+    // With every match, the matches found after the last batch, kept out of
+    // `found` until the scan takes it.
+    PackedMatches rest;
+    std::size_t foundWeight = 0;  // of `rest`
     bool streamed = false;         // the scan has handed some of its matches to the window
     bool onlyWhenAwaited = false;  // cut short for want of room: probed again only for the scan
     std::uint64_t started = 0;     // when a worker took it: its place in the line for room
@@ -149,6 +153,7 @@ void ExaminationPool::requeueStale() {
 // Called with the lock held.
 void ExaminationPool::dropMatches(Job& job) {
     job.batches.clear();
+    job.rest = PackedMatches();
     letGo(job.batchesWeight + job.foundWeight);
     job.batchesWeight = 0;
     job.foundWeight = 0;
@@ -216,7 +221,8 @@ void ExaminationPool::wakeForAwaited() {
 // the scan has several to write; a probe ahead whose batch would pass the
 // bound is cut short.
 bool ExaminationPool::handOn(const std::shared_ptr<Job>& job, std::vector<CellMatch>& batch) {
-    const std::size_t weight = batchBytes(batch);
+    PackedMatches packed(batch);
+    const std::size_t weight = packed.weight();
     std::unique_lock lock(mutex_);
     if (job == awaited_) {
         const std::size_t backlog = 4 * batchBytes_;
@@ -241,7 +247,7 @@ bool ExaminationPool::handOn(const std::shared_ptr<Job>& job, std::vector<CellMa
         overflowed_ = true;
         return false;
     }
-    job->batches.push_back(std::move(batch));
+    job->batches.push_back(std::move(packed));
     job->batchesWeight += weight;
     bytesInFlight_ += weight;
     if (job == awaited_) answered_.notify_one();
@@ -347,13 +353,20 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
     }
     for (;;) {
         if (!job->batches.empty()) {
-            std::vector<std::vector<CellMatch>> batches = std::move(job->batches);
+            std::vector<PackedMatches> batches = std::move(job->batches);
             job->batches.clear();
             letGo(job->batchesWeight);
             job->batchesWeight = 0;
             job->streamed = true;
             lock.unlock();
-            for (std::vector<CellMatch>& batch : batches) outlet.take(batch);
+            // Each batch's storage goes back as soon as it is unpacked.
+            std::vector<CellMatch> batch;
+            for (PackedMatches& packed : batches) {
+                packed.unpackInto(batch);
+                packed = PackedMatches();
+                outlet.take(batch);
+                batch.clear();
+            }
             lock.lock();
             continue;
         }
@@ -373,6 +386,8 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
         follow(inputs);
     }
     awaited_.reset();
+    job->rest.unpackInto(job->found.matches);
+    job->rest = PackedMatches();
     letGo(job->foundWeight);
     job->foundWeight = 0;
     keepReady();
@@ -507,6 +522,11 @@ void ExaminationPool::workerLoop() {
         found.identity = pending->identity();
         // Closed outside the lock, which the other workers wait for.
         pending.reset();
+        PackedMatches rest;
+        if (everyMatch) {
+            rest = PackedMatches(found.matches);
+            found.matches.shrink_to_fit();
+        }
 
         lock.lock();
         --loadsInFlight_;
@@ -519,7 +539,8 @@ void ExaminationPool::workerLoop() {
             // What every match leaves after its last batch weighs on the
             // bound too, until the scan takes it.
             if (everyMatch) {
-                job->foundWeight = batchBytes(found.matches);
+                job->foundWeight = rest.weight();
+                job->rest = std::move(rest);
                 bytesInFlight_ += job->foundWeight;
             }
             job->found = std::move(found);

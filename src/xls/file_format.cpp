@@ -79,6 +79,12 @@ FileFormat detectFileFormat(std::span<const std::uint8_t> head) {
     return FileFormat::Text;
 }
 
+std::optional<Error> unknownFormatError(std::span<const std::uint8_t> head) {
+    head = head.first(std::min(head.size(), kFormatHeadSize));
+    if (detectFileFormat(head) != FileFormat::Unknown) return std::nullopt;
+    return makeError(ErrorKind::NotWorkbook, describeContent(head));
+}
+
 std::string describeContent(std::span<const std::uint8_t> head) {
     head = head.first(std::min(head.size(), kFormatHeadSize));
     switch (detectFileFormat(head)) {

@@ -6,8 +6,9 @@
 namespace sorvanek::xls {
 
 // One mapping, made when it is first asked for, from which every thread
-// takes the storage of its large files and of a workbook's large decoded
-// tables, and to which it gives it back: its pages, once touched, serve the
+// takes the storage of its large files, of a workbook's large decoded
+// tables and of the search's batches of matches, and to which it gives it
+// back: its pages, once touched, serve the
 // next large file or table whichever thread reads it. Mapping and unmapping
 // storage per file changes the address space, which waits for the page
 // faults of every worker; a thread's own heap, on the other hand, keeps room
@@ -18,7 +19,8 @@ namespace sorvanek::xls {
 namespace shared_room {
 
 // Twice what a search's workers let be in flight at once: the files'
-// bytes and, beside them, the tables decoded from them.
+// bytes and the matches held for the scan and, beside them, the tables
+// decoded from the files.
 constexpr std::size_t kSize = std::size_t{128} << 20;
 
 std::size_t pageRounded(std::size_t size);

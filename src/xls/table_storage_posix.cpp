@@ -1,4 +1,4 @@
-#include "xls/table_storage.h"
+#include "sorvanek/xls/table_storage.h"
 
 #include <new>
 
@@ -12,8 +12,12 @@ namespace {
 constexpr std::size_t kInRoomFrom = std::size_t{64} << 10;
 }  // namespace
 
-TableStorage::TableStorage(std::size_t size) {
-    if (size >= kInRoomFrom && size <= shared_room::kSize) {
+TableStorage::TableStorage(std::size_t size) : TableStorage(size, kInRoomFrom) {}
+
+TableStorage TableStorage::outsideHeaps(std::size_t size) { return TableStorage(size, 1); }
+
+TableStorage::TableStorage(std::size_t size, std::size_t inRoomFrom) {
+    if (size >= inRoomFrom && size <= shared_room::kSize) {
         const std::size_t length = shared_room::pageRounded(size);
         if (std::uint8_t* const room = shared_room::take(length)) {
             data_ = room;

@@ -1,4 +1,4 @@
-#include "xls/table_storage.h"
+#include "sorvanek/xls/table_storage.h"
 
 #include <new>
 
@@ -8,6 +8,8 @@ namespace sorvanek::xls {
 // freed, so a table's storage is an ordinary block.
 TableStorage::TableStorage(std::size_t size)
     : data_(new (std::nothrow) std::uint8_t[size]), capacity_(data_ == nullptr ? 0 : size) {}
+
+TableStorage TableStorage::outsideHeaps(std::size_t size) { return TableStorage(size); }
 
 void TableStorage::shrinkTo(std::size_t) {}
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -27,6 +29,8 @@ Error cannotOpen(std::string context) { return makeError(ErrorKind::CannotOpen, 
 Error notRegularFile() { return makeError(ErrorKind::NotWorkbook, "not a regular file"); }
 
 Error fromErrno(int error) { return cannotOpen(std::strerror(error)); }
+
+Error noMemoryFor(std::uint64_t size) { return cannotOpen("not enough memory for " + std::to_string(size) + " bytes"); }
 
 // Reads up to `size` bytes from `offset` on into `into`; fewer only at the
 // end of the file. -1 on a read error (errno says which).
@@ -91,29 +95,38 @@ Result<OpenWorkbookFile> openWorkbookFileAt(int directory, const std::string& na
 
 // The file is read into memory, not mapped: a mapped file that another
 // program shortens while we scan it kills the process with SIGBUS, and the
-// copy costs little next to decoding the records.
+// copy costs little next to decoding the records. A file that shrinks while
+// it is read gives what it still held.
 Result<FileBytes> OpenWorkbookFile::read() const {
     FileBytes file;
     if (size_ == 0) return file;
     if constexpr (sizeof(std::size_t) < sizeof size_) {
-        if (size_ > SIZE_MAX) return cannotOpen("not enough memory for " + std::to_string(size_) + " bytes");
+        if (size_ > SIZE_MAX) return noMemoryFor(size_);
     }
     const auto size = static_cast<std::size_t>(size_);
+
+    if (size <= kReadAtOnceSize) {
+        file.data_ = takeFileBuffer(size);
+        if (!file.data_) return noMemoryFor(size);
+        const ssize_t done = readFully(fd_, file.data_.get(), size, 0);
+        if (done < 0) return fromErrno(errno);
+        file.size_ = static_cast<std::size_t>(done);
+        if (auto refused = unknownFormatError(file.bytes())) return *refused;
+        return file;
+    }
 
     // The first bytes tell whether any format reads the file at all: binary
     // data of any size (a 2 GB sparse file named .xls) costs one small read.
     std::array<std::uint8_t, kFormatHeadSize> head{};
-    const ssize_t headSize = readFully(fd_, head.data(), std::min(size, head.size()), 0);
+    const ssize_t headSize = readFully(fd_, head.data(), head.size(), 0);
     if (headSize < 0) return fromErrno(errno);
     const std::span<const std::uint8_t> headBytes(head.data(), static_cast<std::size_t>(headSize));
-    if (detectFileFormat(headBytes) == FileFormat::Unknown)
-        return makeError(ErrorKind::NotWorkbook, describeContent(headBytes));
+    if (auto refused = unknownFormatError(headBytes)) return *refused;
 
     file.data_ = takeFileBuffer(size);
-    if (!file.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+    if (!file.data_) return noMemoryFor(size);
     std::copy(headBytes.begin(), headBytes.end(), file.data_.get());
 
-    // A file that shrinks while it is read gives what it still held.
     std::size_t done = headBytes.size();
     if (done == head.size()) {
         const ssize_t rest = readFully(fd_, file.data_.get() + done, size - done, done);

@@ -23,6 +23,8 @@ Error notRegularFile() { return makeError(ErrorKind::NotWorkbook, "not a regular
 
 Error fromLastError() { return systemError(GetLastError()); }
 
+Error noMemoryFor(std::uint64_t size) { return cannotOpen("not enough memory for " + std::to_string(size) + " bytes"); }
+
 // ReadFile takes a 32-bit count.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
@@ -73,21 +75,30 @@ Result<FileBytes> loadWorkbookFile(const std::string& path) {
     FileBytes bytes;
     if (fileSize == 0) return bytes;
     if constexpr (sizeof(std::size_t) < sizeof fileSize) {
-        if (fileSize > SIZE_MAX) return cannotOpen("not enough memory for " + std::to_string(fileSize) + " bytes");
+        if (fileSize > SIZE_MAX) return noMemoryFor(fileSize);
     }
     const auto size = static_cast<std::size_t>(fileSize);
+
+    if (size <= kReadAtOnceSize) {
+        bytes.data_ = takeFileBuffer(size);
+        if (!bytes.data_) return noMemoryFor(size);
+        std::size_t done = 0;
+        if (!readFully(file.get(), bytes.data_.get(), size, done)) return fromLastError();
+        bytes.size_ = done;
+        if (auto refused = unknownFormatError(bytes.bytes())) return *refused;
+        return bytes;
+    }
 
     // The first bytes tell whether any format reads the file at all: binary
     // data of any size costs one small read.
     std::array<std::uint8_t, kFormatHeadSize> head{};
     std::size_t headSize = 0;
-    if (!readFully(file.get(), head.data(), std::min(size, head.size()), headSize)) return fromLastError();
+    if (!readFully(file.get(), head.data(), head.size(), headSize)) return fromLastError();
     const std::span<const std::uint8_t> headBytes(head.data(), headSize);
-    if (detectFileFormat(headBytes) == FileFormat::Unknown)
-        return makeError(ErrorKind::NotWorkbook, describeContent(headBytes));
+    if (auto refused = unknownFormatError(headBytes)) return *refused;
 
     bytes.data_ = takeFileBuffer(size);
-    if (!bytes.data_) return cannotOpen("not enough memory for " + std::to_string(size) + " bytes");
+    if (!bytes.data_) return noMemoryFor(size);
     std::copy(headBytes.begin(), headBytes.end(), bytes.data_.get());
 
     // A file that shrinks while it is read gives what it still held.

@@ -43,6 +43,26 @@ TEST(WorkbookFileWindows, DiskFilesAreReadWhole) {
     }
 }
 
+// Small files are read in one go, larger ones their first bytes first: on
+// either side of the bound and of the first bytes' size, a workbook is read
+// whole and binary data is refused as the same unknown format.
+TEST(WorkbookFileWindows, EverySizeIsReadWholeOrRefusedAlike) {
+    TempTree tree;
+    const std::size_t sizes[] = {4095, 4096, 4097, 64 * 1024 - 1, 64 * 1024, 64 * 1024 + 1, 200 * 1024};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string textual = std::string(size - 5, 't') + "\tend\n";
+        auto whole = loadWorkbookFile(tree.writeFile("text-" + std::to_string(size) + ".xls", textual));
+        ASSERT_TRUE(whole.ok()) << whole.error().message();
+        EXPECT_EQ(text(whole.value().bytes()), textual);
+
+        auto binary = loadWorkbookFile(tree.writeFile("binary-" + std::to_string(size) + ".xls", std::string(size, '\0')));
+        ASSERT_FALSE(binary.ok());
+        EXPECT_EQ(binary.error().kind, ErrorKind::NotWorkbook);
+        EXPECT_EQ(binary.error().context, "unknown format");
+    }
+}
+
 // The storage of a large file is read into again by the next one that fits
 // in it: each file still gives its own bytes and no more, whatever the one
 // before held there.

@@ -1,6 +1,6 @@
 #include "sorvanek/xls/file_buffer_posix.h"
 
-#include "xls/table_storage.h"
+#include "sorvanek/xls/table_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,23 @@ TEST(FileBufferPosix, LargeTableTakesFromTheRoomWhatItKeeps) {
         EXPECT_LT(largeFileRoomInUse(), 5 * kMiB + 64 * 1024);
         small.shrinkTo(10);
         EXPECT_EQ(small.capacity(), 1000u);
+    }
+    EXPECT_EQ(largeFileRoomInUse(), 0u);
+}
+
+// Storage asked for outside the heaps comes from the room however small,
+// a page at least, and goes back to it whole.
+TEST(FileBufferPosix, StorageOutsideTheHeapsIsTheRoomsAtAnySize) {
+    {
+        const TableStorage small = TableStorage::outsideHeaps(100);
+        ASSERT_NE(small.data(), nullptr);
+        const std::size_t page = largeFileRoomInUse();
+        EXPECT_GE(page, 100u);
+        EXPECT_EQ(small.capacity(), page);
+        const TableStorage next = TableStorage::outsideHeaps(page + 1);
+        ASSERT_NE(next.data(), nullptr);
+        EXPECT_EQ(next.data(), small.data() + page);
+        EXPECT_EQ(largeFileRoomInUse(), 3 * page);
     }
     EXPECT_EQ(largeFileRoomInUse(), 0u);
 }

@@ -1,6 +1,6 @@
 #include "sorvanek/xls/workbook_file.h"
 
-#include "xls/table_storage.h"
+#include "sorvanek/xls/table_storage.h"
 
 #include <gtest/gtest.h>
 

@@ -155,6 +155,34 @@ TEST_F(WorkbookFileTest, OnlyTheFirstBytesOfBinaryDataAreRead) {
     EXPECT_EQ(text(whole.value().bytes()), longText);
 }
 
+// Small files are read in one go, larger ones their first bytes first: on
+// either side of the bound and of the first bytes' size, a workbook is read
+// whole, binary data is refused as the same unknown format, and a file cut
+// short after its open gives what it still holds.
+TEST_F(WorkbookFileTest, EverySizeIsReadWholeOrRefusedAlike) {
+    const std::size_t sizes[] = {4095, 4096, 4097, 64 * 1024 - 1, 64 * 1024, 64 * 1024 + 1, 200 * 1024};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string textual = std::string(size - 5, 't') + "\tend\n";
+        auto whole = loadWorkbookFile(write("text.xls", textual));
+        ASSERT_TRUE(whole.ok()) << whole.error().message();
+        EXPECT_EQ(text(whole.value().bytes()), textual);
+
+        auto binary = loadWorkbookFile(write("binary.xls", std::string(size, '\0')));
+        ASSERT_FALSE(binary.ok());
+        EXPECT_EQ(binary.error().kind, ErrorKind::NotWorkbook);
+        EXPECT_EQ(binary.error().context, "unknown format");
+
+        const std::string cut = write("cut.xls", textual);
+        Result<OpenWorkbookFile> opened = openWorkbookFileAt(AT_FDCWD, cut);
+        ASSERT_TRUE(opened.ok()) << opened.error().message();
+        fs::resize_file(cut, size / 2);
+        auto shortened = opened.value().read();
+        ASSERT_TRUE(shortened.ok()) << shortened.error().message();
+        EXPECT_EQ(text(shortened.value().bytes()), textual.substr(0, size / 2));
+    }
+}
+
 // A file opened to be weighed is read later, perhaps twice (let go for want
 // of room and read again): each read gives the whole file that was weighed,
 // from its first byte, even once its name leads to another file.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "xls/biff/continued_record.h"
-#include "xls/table_storage.h"
+#include "sorvanek/xls/table_storage.h"
 
 namespace sorvanek::xls {
 

@@ -8,7 +8,7 @@ namespace sorvanek::xls {
 
 // Storage for one of a workbook's decoded tables (the shared strings), taken
 // as large as the table can grow and handed back whole when the workbook is
-// done. Where the platform's heaps keep each thread's high-water mark, a
+// done; the search keeps its batches of matches in it too. Where the platform's heaps keep each thread's high-water mark, a
 // large table's comes from room that all threads share, so that a worker
 // that once met a workbook of many strings holds no room for it afterwards.
 class TableStorage {
@@ -17,6 +17,10 @@ public:
     // `size` bytes, not initialized; none (data() null) when the memory
     // cannot be had.
     explicit TableStorage(std::size_t size);
+    // As above, yet from the room all threads share whatever the size: for
+    // what one thread makes and another lets go long after, while the
+    // first thread's heap serves other work.
+    static TableStorage outsideHeaps(std::size_t size);
     TableStorage(TableStorage&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
     TableStorage& operator=(TableStorage&& other) noexcept {
@@ -38,6 +42,7 @@ public:
     void shrinkTo(std::size_t size);
 
 private:
+    TableStorage(std::size_t size, std::size_t inRoomFrom);
     void release();
 
     std::uint8_t* data_ = nullptr;
