@@ -49,12 +49,14 @@ public:
         std::vector<Level> levels;
         std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
         ListingsAhead ahead(files_, kWalkSet, kListingThreads, goOn_);
-        const auto askAhead = [&](Level& level) {
+        // The deepest level's, which the walk enters next.
+        const auto askAhead = [&] {
+            Level& level = levels.back();
             std::vector<std::string> directories;
             for (; level.asked < std::min(level.gathered.size(), level.next + kListedAhead); ++level.asked) {
                 directories.push_back(withSeparator(level.gathered[level.asked]));
             }
-            if (!directories.empty()) ahead.ask(directories);
+            if (!directories.empty()) ahead.ask(directories, levels.size());
         };
         // A directory walked already (a link back up) is listed once more
         // and its listing dropped: rare, where asking every directory's
@@ -67,7 +69,7 @@ public:
             std::optional<std::vector<std::string>> gathered = listLevel(directory, std::move(listed.entries));
             if (!gathered) return false;
             levels.push_back(Level{std::move(*gathered)});
-            askAhead(levels.back());
+            askAhead();
             return true;
         };
         if (!enter(root)) return false;
@@ -78,7 +80,7 @@ public:
                 continue;
             }
             const std::string path = std::move(level.gathered[level.next++]);
-            askAhead(level);
+            askAhead();
             if (!enter(path)) return false;
         }
         return true;

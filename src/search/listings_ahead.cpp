@@ -1,5 +1,6 @@
 #include "search/listings_ahead.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sorvanek::search {
@@ -19,15 +20,15 @@ ListingsAhead::~ListingsAhead() {
     for (std::thread& lister : listers_) lister.join();
 }
 
-void ListingsAhead::ask(const std::vector<std::string>& directories) {
+void ListingsAhead::ask(const std::vector<std::string>& directories, std::size_t depth) {
     std::size_t added = 0;
     {
         const std::lock_guard lock(mutex_);
-        auto at = toList_.begin();
+        auto at = std::find_if(toList_.begin(), toList_.end(), [&](const Asked& asked) { return asked.depth < depth; });
         for (const std::string& directory : directories) {
             if (slots_.size() >= kMostHeld) break;
             if (!slots_.try_emplace(directory).second) continue;
-            at = toList_.insert(at, directory) + 1;
+            at = toList_.insert(at, Asked{directory, depth}) + 1;
             ++added;
         }
     }
@@ -41,7 +42,7 @@ FileSystem::DirectoryListing ListingsAhead::take(const std::string& directory) {
     if (slot != slots_.end()) {
         // Not started yet: listed here, at once, rather than waited for.
         if (slot->second.state == State::Waiting) {
-            std::erase(toList_, directory);
+            std::erase_if(toList_, [&](const Asked& asked) { return asked.directory == directory; });
             slots_.erase(slot);
         } else {
             done_.wait(lock, [&] { return slot->second.state == State::Done; });
@@ -59,7 +60,7 @@ void ListingsAhead::lister() {
     for (;;) {
         asked_.wait(lock, [&] { return ending_ || !toList_.empty(); });
         if (ending_) return;
-        const std::string directory = std::move(toList_.front());
+        const std::string directory = std::move(toList_.front().directory);
         toList_.pop_front();
         Slot& slot = slots_.at(directory);  // a slot stays until the walk takes it
         slot.state = State::Running;

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -34,8 +35,10 @@ public:
     ~ListingsAhead();  // drops what has not started, waits for what has
 
     // The walk will enter `directories` (ending in the separator), in that
-    // order, before what was asked for earlier and not yet started.
-    void ask(const std::vector<std::string>& directories);
+    // order, `depth` levels down: after what it asked for earlier at that
+    // depth or deeper and not yet started, before what it asked for at a
+    // shallower one (which it enters once this level is done).
+    void ask(const std::vector<std::string>& directories, std::size_t depth);
 
     // The listing of `directory`, as FileSystem::listDirectory gives it.
     FileSystem::DirectoryListing take(const std::string& directory);
@@ -55,8 +58,12 @@ private:
     std::mutex mutex_;
     std::condition_variable asked_;  // the listers: a directory to list, or the end
     std::condition_variable done_;   // the walk: a listing under way has ended
+    struct Asked {
+        std::string directory;
+        std::size_t depth;
+    };
     std::map<std::string, Slot> slots_;
-    std::deque<std::string> toList_;  // the next to start first
+    std::deque<Asked> toList_;  // the next to start first: the deepest, each depth in the walk's order
     bool ending_ = false;
     std::vector<std::thread> listers_;
 };

@@ -78,7 +78,7 @@ TEST_F(ListedAhead, EachListingIsTheOneTheWalkWouldHaveMadeAndNoneIsMadeTwice) {
     for (int d = 0; d < 20; ++d) asked.push_back(directoryPath("/t/d" + std::to_string(d)));
     {
         ListingsAhead ahead(files, kWalkSet, 3, [] { return true; });
-        ahead.ask(asked);
+        ahead.ask(asked, 1);
         for (int d = 0; d < 20; ++d) {
             const FileSystem::DirectoryListing listed = ahead.take(asked[static_cast<std::size_t>(d)]);
             EXPECT_EQ(names(listed), expectedNames(d));
@@ -96,7 +96,7 @@ TEST_F(ListedAhead, WhatNoListerHasStartedIsListedByTheWalkAtOnce) {
     plant(2);
     held = directoryPath("/t/d0");
     ListingsAhead ahead(files, kWalkSet, 1, [] { return true; });
-    ahead.ask({held, directoryPath("/t/d1")});
+    ahead.ask({held, directoryPath("/t/d1")}, 1);
     ASSERT_EQ(reachedHeld.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
     EXPECT_EQ(names(ahead.take(directoryPath("/t/d1"))), expectedNames(1));
@@ -110,26 +110,49 @@ TEST_F(ListedAhead, WhatNoListerHasStartedIsListedByTheWalkAtOnce) {
     EXPECT_NE(listerOf(held), std::this_thread::get_id());
 }
 
-// The directories asked for last are listed first: those of the deepest
-// level, which the walk enters next.
-TEST_F(ListedAhead, TheLastAskedForAreListedFirst) {
+// The directories of the deepest level asked for are listed first, as the
+// walk enters them next; those of one level in the walk's order, however
+// the walk asked for them (a level's next ones as it goes on). Each case:
+// after /t/d0 (listed at depth 1 and held), what is asked at which depth,
+// and the order of the listings.
+struct Ask {
+    std::vector<int> directories;
+    std::size_t depth;
+};
+struct ListingOrder {
+    std::vector<Ask> asks;
+    std::vector<int> listed;
+};
+
+class ListedInOrder : public ListedAhead, public ::testing::WithParamInterface<ListingOrder> {};
+
+TEST_P(ListedInOrder, TheDeepestAreListedFirstEachLevelInItsOrder) {
     plant(5);
     held = directoryPath("/t/d0");
-    ListingsAhead ahead(files, kWalkSet, 1, [] { return true; });
-    ahead.ask({held});
-    ASSERT_EQ(reachedHeld.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    ahead.ask({directoryPath("/t/d1"), directoryPath("/t/d2")});
-    ahead.ask({directoryPath("/t/d3"), directoryPath("/t/d4")});
-    openGate.set_value();
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (files.wholeListings().size() < 5 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        ListingsAhead ahead(files, kWalkSet, 1, [] { return true; });
+        ahead.ask({held}, 1);
+        ASSERT_EQ(reachedHeld.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        for (const Ask& ask : GetParam().asks) {
+            std::vector<std::string> directories;
+            for (int d : ask.directories) directories.push_back(directoryPath("/t/d" + std::to_string(d)));
+            ahead.ask(directories, ask.depth);
+        }
+        openGate.set_value();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (files.wholeListings().size() < 5 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     std::vector<std::string> order;
-    for (int d : {0, 3, 4, 1, 2}) order.push_back(directoryPath("/t/d" + std::to_string(d)));
+    for (int d : GetParam().listed) order.push_back(directoryPath("/t/d" + std::to_string(d)));
     EXPECT_EQ(files.wholeListings(), order);
 }
+
+INSTANTIATE_TEST_SUITE_P(Asks, ListedInOrder,
+                         ::testing::Values(ListingOrder{{{{1, 2}, 2}, {{3, 4}, 3}}, {0, 3, 4, 1, 2}},
+                                           ListingOrder{{{{1, 2}, 1}, {{3}, 2}, {{4}, 1}}, {0, 3, 1, 2, 4}},
+                                           ListingOrder{{{{1, 2}, 2}, {{3}, 1}, {{4}, 2}}, {0, 1, 2, 4, 3}}));
 
 // Beyond the listings it may hold, the walk lists the directories itself,
 // without waiting for the lister.
@@ -140,7 +163,7 @@ TEST_F(ListedAhead, BeyondTheBoundTheWalkListsItself) {
     ListingsAhead ahead(files, kWalkSet, 1, [] { return true; });
     std::vector<std::string> asked;
     for (int d = 0; d < count; ++d) asked.push_back(directoryPath("/t/d" + std::to_string(d)));
-    ahead.ask(asked);
+    ahead.ask(asked, 1);
     ASSERT_EQ(reachedHeld.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
     for (int d = count - 1; d >= count - 2; --d) {
@@ -151,14 +174,24 @@ TEST_F(ListedAhead, BeyondTheBoundTheWalkListsItself) {
     EXPECT_EQ(names(ahead.take(held)), expectedNames(0));
 }
 
+// Asked once a lister has started, so that the listers' own asking is what
+// keeps the directories unlisted.
 TEST_F(ListedAhead, NothingIsListedAheadOnceTheWalkIsNoLongerWanted) {
     plant(10);
-    std::atomic<bool> wanted = false;
+    std::atomic<int> asked = 0;
     {
-        ListingsAhead ahead(files, kWalkSet, 3, [&] { return wanted.load(); });
-        std::vector<std::string> asked;
-        for (int d = 0; d < 10; ++d) asked.push_back(directoryPath("/t/d" + std::to_string(d)));
-        ahead.ask(asked);
+        ListingsAhead ahead(files, kWalkSet, 3, [&] {
+            ++asked;
+            return false;
+        });
+        std::vector<std::string> directories;
+        for (int d = 0; d < 10; ++d) directories.push_back(directoryPath("/t/d" + std::to_string(d)));
+        ahead.ask(directories, 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (asked.load() < 10 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(asked.load(), 10);
     }
     EXPECT_TRUE(files.wholeListings().empty());
 }
