@@ -386,12 +386,16 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
         follow(inputs);
     }
     awaited_.reset();
-    job->rest.unpackInto(job->found.matches);
+    const PackedMatches rest = std::move(job->rest);
     job->rest = PackedMatches();
     letGo(job->foundWeight);
     job->foundWeight = 0;
     keepReady();
-    return std::move(job->found);
+    Examination found = std::move(job->found);
+    // Unpacked outside the lock, which the workers wait for.
+    lock.unlock();
+    rest.unpackInto(found.matches);
+    return found;
 }
 
 // Called with the lock held: the next job a worker may start, if any.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "search/search_events.h"
@@ -20,6 +21,24 @@ public:
     // Packs `matches` and empties it; where no storage can be had, keeps
     // them as they are instead.
     explicit PackedMatches(std::vector<CellMatch>& matches);
+    // Moved from, it holds nothing.
+    PackedMatches(PackedMatches&& other) noexcept
+        : storage_(std::move(other.storage_)),
+          size_(std::exchange(other.size_, 0)),
+          count_(std::exchange(other.count_, 0)),
+          unpacked_(std::move(other.unpacked_)) {
+        other.unpacked_.clear();
+    }
+    PackedMatches& operator=(PackedMatches&& other) noexcept {
+        if (this != &other) {
+            storage_ = std::move(other.storage_);
+            size_ = std::exchange(other.size_, 0);
+            count_ = std::exchange(other.count_, 0);
+            unpacked_ = std::move(other.unpacked_);
+            other.unpacked_.clear();
+        }
+        return *this;
+    }
 
     // The bytes held, as the pool's bound counts them.
     std::size_t weight() const;

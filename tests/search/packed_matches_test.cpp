@@ -38,6 +38,25 @@ TEST(PackedMatches, GivesBackEachBatchAsItWas) {
     }
 }
 
+TEST(PackedMatches, MovedItGoesWithItsMatchesAndLeavesNothing) {
+    std::vector<CellMatch> given = {{"A", 1, 2, "x"}, {"A", 3, 4, "y"}};
+    const std::vector<CellMatch> batch = given;
+    PackedMatches from(given);
+    PackedMatches to(std::move(from));
+    PackedMatches assigned;
+    assigned = std::move(to);
+    for (const PackedMatches* left : {&from, &to}) {
+        EXPECT_TRUE(left->empty());
+        EXPECT_EQ(left->weight(), 0u);
+        std::vector<CellMatch> none;
+        left->unpackInto(none);
+        EXPECT_TRUE(none.empty());
+    }
+    std::vector<CellMatch> back;
+    assigned.unpackInto(back);
+    EXPECT_EQ(back, batch);
+}
+
 TEST(PackedMatches, AnEmptyBatchHoldsNothing) {
     std::vector<CellMatch> none;
     const PackedMatches packed(none);
