@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -74,21 +77,37 @@ struct ProgramWindow {
     FrmMain window;
 };
 
+// How long a wait for the window manager may take before the test fails:
+// long, as it is only reached when something is wrong or the machine is
+// loaded far beyond its processors; a wait that succeeds ends at once.
+constexpr int kPatience = 60000;
+
+// Whether the window manager has taken the box in: framed it (the frame's
+// extents announced), titled it and shown it.
+bool isTakenIn(QMessageBox& box) {
+    const QWindow* window = box.windowHandle();
+    const auto id = static_cast<xcb_window_t>(box.winId());
+    return window != nullptr && window->isExposed() && !windowProperty(id, "_NET_FRAME_EXTENTS").isEmpty() &&
+           !windowProperty(id, "_NET_WM_VISIBLE_NAME").isEmpty() && box.frameGeometry().width() >= box.width();
+}
+
 // Answers the next modal box with its default button once `inspect` has
-// looked at it.
+// looked at it, when the window manager has taken it in: on a loaded
+// machine that can take long, so the wait is for the state, not a time
+// (a box never taken in is looked at after kPatience, and fails there).
 void answerNextBox(const std::function<void(QMessageBox&)>& inspect) {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+    auto waited = std::make_shared<QElapsedTimer>();
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect, waited] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr) return;
+        if (!waited->isValid()) waited->start();
+        if (!isTakenIn(*box) && waited->elapsed() < kPatience) return;
         poll->stop();
         poll->deleteLater();
-        // Let the window manager take the box in before looking.
-        QTimer::singleShot(300, box, [box, inspect] {
-            inspect(*box);
-            box->defaultButton()->click();
-        });
+        inspect(*box);
+        box->defaultButton()->click();
     });
     poll->start();
 }
@@ -102,7 +121,7 @@ private slots:
     void initTestCase() {
         QVERIFY2(connection() != nullptr, "not on X11");
         // openbox is started beside the test; it announces itself on the root.
-        QTRY_VERIFY_WITH_TIMEOUT(!windowProperty(rootWindow(), "_NET_SUPPORTING_WM_CHECK").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowProperty(rootWindow(), "_NET_SUPPORTING_WM_CHECK").isEmpty(), kPatience);
     }
 
     void theAboutBoxIsTitledQuenmoraAndWideEnough() {
@@ -122,7 +141,7 @@ private slots:
         w.window.findChild<QAction*>(QStringLiteral("mnuAbout2"))->trigger();
         QCOMPARE(netName, QByteArray("Quenmora"));
         QCOMPARE(name, QByteArray("Quenmora"));
-        QTRY_COMPARE(visibleName, QByteArray("Quenmora"));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleName, QByteArray("Quenmora"), kPatience);
         // Room for the title beside the title bar's icon and buttons.
         QVERIFY2(width >= titleWidth + 120, qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(titleWidth)));
     }
@@ -131,17 +150,17 @@ private slots:
         ProgramWindow w;
         w.window.show();
         const auto id = static_cast<xcb_window_t>(w.window.winId());
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), id, 5000);
-        QTRY_VERIFY(w.window.isActiveWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), id, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window.isActiveWindow(), kPatience);
         for (int box = 0; box < 2; ++box) {
             answerNextBox([](QMessageBox&) {});
             w.window.findChild<QAction*>(QStringLiteral("mnuAbout2"))->trigger();
-            QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), id, 5000);
-            QTRY_VERIFY(w.window.isActiveWindow());
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), id, kPatience);
+            QTRY_VERIFY_WITH_TIMEOUT(w.window.isActiveWindow(), kPatience);
             // Typed text reaches the window again.
             auto* key = w.window.findChild<QLineEdit*>(QStringLiteral("txtKey"));
             key->setFocus();
-            QTRY_COMPARE(QApplication::focusWidget(), key);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), key, kPatience);
         }
     }
 
@@ -153,14 +172,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         const auto id = static_cast<xcb_window_t>(w.window.winId());
         const auto state = [id] { return windowProperty(id, "_NET_WM_STATE"); };
-        QTRY_VERIFY(holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), kPatience);
         w.window.showMinimized();
-        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_HIDDEN"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_HIDDEN"), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), kPatience);
         QVERIFY(holdsAtom(state(), "_NET_WM_STATE_SKIP_PAGER"));
         w.window.showNormal();
-        QTRY_VERIFY_WITH_TIMEOUT(!holdsAtom(state(), "_NET_WM_STATE_HIDDEN"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!holdsAtom(state(), "_NET_WM_STATE_HIDDEN"), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAtom(state(), "_NET_WM_STATE_SKIP_TASKBAR"), kPatience);
     }
 
     // The window and the frame that openbox draws around it, together.
@@ -168,7 +187,7 @@ private slots:
         ProgramWindow w;
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-        QTRY_VERIFY(w.window.frameGeometry().top() < w.window.geometry().top());
+        QTRY_VERIFY_WITH_TIMEOUT(w.window.frameGeometry().top() < w.window.geometry().top(), kPatience);
         const QPoint off = w.window.frameGeometry().center() - w.window.screen()->availableGeometry().center();
         QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2 off").arg(off.x()).arg(off.y())));
     }
@@ -186,7 +205,7 @@ private slots:
         QCOMPARE(motif[2] & (kAll | kResizeHandles | kMinimizeButton | kMaximizeButton), 0u);  // decorations
         // What openbox made of them.
         QByteArray allowed;
-        QTRY_VERIFY((allowed = windowProperty(id, "_NET_WM_ALLOWED_ACTIONS")).size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((allowed = windowProperty(id, "_NET_WM_ALLOWED_ACTIONS")).size() > 0, kPatience);
         QVERIFY(holdsAtom(allowed, "_NET_WM_ACTION_CLOSE"));
         QVERIFY(holdsAtom(allowed, "_NET_WM_ACTION_MOVE"));
         for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
