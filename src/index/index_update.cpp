@@ -20,20 +20,24 @@ using search::kPathSeparator;
 using search::withSeparator;
 
 // Workbooks written in one transaction: few enough that a killed run loses
-// only seconds of reading, many enough that a page of the postings' index
-// that many workbooks touch is written once a batch, not once a few.
+// only seconds of reading, many enough that a run commits seldom, and that
+// SQLite's postings, an FTS5 table that takes each batch's as a segment of
+// its own and merges segments later, have few segments to merge.
 constexpr std::size_t kBatchWorkbooks = 1024;
 constexpr std::size_t kBatchCells = 2000000;
-// Each batch's postings fall all over the postings' index, so that a batch
-// writes much of an index that outgrows the cache: over a large index a
-// batch holds as much as a hundredth of its workbooks (by count, and by the
-// cells of that many workbooks of 10,000), and a run that changes a
-// hundredth commits about once. A killed run loses at most that reading.
+// Over a large index a batch holds as much as a hundredth of its workbooks
+// (by count, and by the cells of that many workbooks of 10,000), so that a
+// run that changes a hundredth commits about once: SQLite's postings then
+// gain a few large segments rather than many small ones, and PostgreSQL's
+// GIN index of the postings, whose entries a batch's texts reach all over
+// an index larger than the cache, is written in fewer, larger transactions.
+// A killed run loses at most that reading.
 constexpr std::size_t kBatchShare = 100;
 constexpr std::size_t kCellsOfAWorkbook = 10000;
 // Workbooks read ahead of the writer, per worker.
 constexpr std::size_t kAheadPerWorker = 8;
-// New workbooks enough for the store to build its indexes once at the end.
+// New workbooks enough for a store to build its indexes once at the end
+// (PostgreSQL's; SQLite's take a load as they come).
 constexpr std::size_t kLoadWorkbooks = 256;
 
 std::string directoryOf(const std::string& path) {
