@@ -7,8 +7,8 @@ namespace sorvanek::index {
 namespace {
 
 // A block of at least this many bytes, and a list of at most so many
-// blocks, which then fits in the first two kilobytes a query reads of each
-// value.
+// blocks: at most about 2 KB, within the first 4,000 bytes a query reads
+// of each value (kFirstsBeginning).
 constexpr std::size_t kLeastBlock = 1024;
 constexpr std::size_t kMostBlocks = 200;
 
