@@ -1059,11 +1059,11 @@ private:
 
     // The cells of `workbooks`, or each one's first: with `wanted` (sorted),
     // those of its texts, which found_ holds; otherwise every cell, whose
-    // texts are then read a batch at a time. For a first match only the beginning of each packed value is
-    // read, and the rest only of those whose beginning holds none.
+    // texts are then read a batch at a time. For a first match only the
+    // beginning of each packed value is read, and the rest only of those
+    // whose beginning holds none.
     IndexStatus visitWorkbooks(const std::vector<std::int64_t>& workbooks, bool firstOnly,
-                               const std::vector<std::int64_t>* wanted,
-                               const CellVisitor& visit) {
+                               const std::vector<std::int64_t>* wanted, const CellVisitor& visit) {
         std::vector<PendingCell> pending;
         // A bit for each id up to the last wanted: a keyword of a character
         // or two wants a million texts, each cell of 20,000 workbooks is
@@ -1076,37 +1076,37 @@ private:
             for (const std::int64_t id : *wanted) wantedBits[static_cast<std::size_t>(id)] = true;
         }
         const auto isWanted = [&](std::int64_t id) {
-            return wanted == nullptr ||
-                   (id >= 0 && static_cast<std::size_t>(id) < wantedBits.size() && wantedBits[static_cast<std::size_t>(id)]);
+            return wanted == nullptr || (id >= 0 && static_cast<std::size_t>(id) < wantedBits.size() &&
+                                         wantedBits[static_cast<std::size_t>(id)]);
         };
         const auto flush = [&]() { return visitPending(pending, wanted != nullptr, visit); };
         bool damaged = false;
-        // Each workbook's packed value, or its first `prefix` bytes; a
-        // workbook whose beginning held no match goes to `rest`.
-        // A row of a page of `prefix` bytes of each value (0: whole ones); a
-        // workbook whose beginning held no match goes to `rest`.
+        // A row of a page: a workbook's packed value, or its first `prefix`
+        // bytes (0: the whole value); a workbook whose beginning held no
+        // match goes to `rest`.
         const auto takeCells = [&](const PGresult* result, int row, int prefix, std::vector<std::int64_t>* rest) {
-                const std::int64_t workbook = pgBinaryInteger(result, row, 0);
-                const std::string_view packed = pgRaw(result, row, 1);
-                const bool whole = prefix == 0 || pgBinaryInteger(result, row, 2) <= static_cast<std::int64_t>(packed.size());
-                std::size_t at = 0;
-                std::int64_t cellRow = 0;
-                PackedCell cell;
-                bool matched = false;
-                // Bounded: every cell takes at least four bytes of the value.
-                for (std::int64_t place = 0; at < packed.size(); ++place) {
-                    const PackedRead read = readPackedCell(packed, at, cellRow, cell);
-                    if (read == PackedRead::Short && !whole) break;
-                    if (read != PackedRead::Cell) {
-                        damaged = true;
-                        break;
-                    }
-                    if (!isWanted(cell.text)) continue;
-                    pending.push_back(PendingCell{workbook, place, cell});
-                    matched = true;
-                    if (firstOnly) break;
+            const std::int64_t workbook = pgBinaryInteger(result, row, 0);
+            const std::string_view packed = pgRaw(result, row, 1);
+            const bool whole =
+                prefix == 0 || pgBinaryInteger(result, row, 2) <= static_cast<std::int64_t>(packed.size());
+            std::size_t at = 0;
+            std::int64_t cellRow = 0;
+            PackedCell cell;
+            bool matched = false;
+            // Bounded: every cell takes at least four bytes of the value.
+            for (std::int64_t place = 0; at < packed.size(); ++place) {
+                const PackedRead read = readPackedCell(packed, at, cellRow, cell);
+                if (read == PackedRead::Short && !whole) break;
+                if (read != PackedRead::Cell) {
+                    damaged = true;
+                    break;
                 }
-                if (!matched && !whole && rest != nullptr) rest->push_back(workbook);
+                if (!isWanted(cell.text)) continue;
+                pending.push_back(PendingCell{workbook, place, cell});
+                matched = true;
+                if (firstOnly) break;
+            }
+            if (!matched && !whole && rest != nullptr) rest->push_back(workbook);
         };
         // Whole values of every cell a row at a time, each unpacked while the
         // server reads the next.
