@@ -304,7 +304,11 @@ std::optional<Examination> ExaminationPool::answeredAhead(const std::string& pat
 
 // Called with the lock held: the answers at the front of ahead_ made with
 // the inputs followed now and holding no matches the bound counts (so
-// never with every match) become the ready ones, as many as one batch.
+// never with every match) become the ready ones, at most kMostReady: enough
+// that the scan takes the lock once for a run of small workbooks, few
+// enough that the room they hold in what is foreseen (they still count
+// against kMostAhead) and what an edit or a candidate passed over puts
+// back stay small.
 void ExaminationPool::keepReady() {
     constexpr std::size_t kMostReady = 64;
     if (everyMatch_) return;
