@@ -141,7 +141,9 @@ void SearchEngine::examine(const std::string& directory, const std::string& name
         return;
     }
     // A finding made ahead names the file its worker read, which spares the
-    // scan a look at the file of its own.
+    // scan a look at the file of its own; the usual road through the pool,
+    // and the search without one, ask the file system here. The two agree
+    // for a file unchanged during the search.
     std::optional<Examination> answered = pool_ ? pool_->answeredAhead(result.path(), inputs_) : std::nullopt;
     const std::optional<EntryIdentity> identity =
         answered && answered->identity ? answered->identity : files_.fileIdentity(result.path());
