@@ -36,9 +36,9 @@ namespace {
 // its own, whose words are the texts' ids and whose rows are the
 // workbooks. It keeps each text's workbooks as a list of steps between
 // their ids, some 0.12 of the two b-trees (by workbook, by text) it
-// replaces, and takes a workbook's postings as a segment of its own that
-// it merges with others later, where a b-tree by text took them on pages
-// all over it. It keeps no words of its own: a workbook's are taken from
+// replaces, and writes a transaction's postings as one segment that it
+// merges with others later, where a b-tree by text took them on pages all
+// over it. It keeps no words of its own: a workbook's are taken from
 // its cells to remove it (postingWords).
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE sorvanek_index(format INTEGER NOT NULL);
