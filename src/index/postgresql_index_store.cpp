@@ -912,7 +912,7 @@ private:
         const bool postings = std::string_view(where).starts_with("texts");
         if (IndexStatus failure = postings ? byPostings(run) : run()) return failure;
         if (IndexStatus failure = visitPending(pending, true, visit)) return failure;
-        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's first cells are damaged"};
+        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's first cells are damaged: make the index again"};
         return std::nullopt;
     }
 
@@ -1144,7 +1144,7 @@ private:
             }
         }
         if (IndexStatus failure = flush()) return failure;
-        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"};
+        if (damaged) return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged: make the index again"};
         return std::nullopt;
     }
 

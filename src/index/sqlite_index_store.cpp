@@ -977,7 +977,7 @@ private:
         return std::nullopt;
     }
 
-    static IndexError damagedCells() { return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged"}; }
+    static IndexError damagedCells() { return IndexError{IndexError::Kind::NotIndex, "a workbook's cells are damaged: make the index again"}; }
 
     // The cell, of `text`, as a record to `visit`.
     void give(std::int64_t workbook, std::int64_t place, const PackedCell& cell, const std::string& text,

@@ -167,6 +167,31 @@ TEST(OlderIndex, AnswersWithoutTheFaultedWorkbooksIndexAndGetsItNext) {
     expectAnswersAsLive(index, tree.path("a"), "with the index");
 }
 
+// A workbook's stored cells damaged (by hand, or the disk): the query that
+// reads them and the update that must replace them both stop with exit
+// status 2 and say what to do, rather than answering or writing from them.
+TEST(DamagedIndex, CellsThatCannotBeReadStopTheQueryAndTheUpdateAndSaySo) {
+    const TempDirectory tree;
+    TestIndex index("sqlite");
+    ASSERT_TRUE(tree.makeDirectory("a"));
+    ASSERT_TRUE(tree.write("a/top.xls", fixtureBytes("lo-biff8.xls")));
+    ASSERT_EQ(runFind({"--index", index.location(), "-s", tree.path("a")}).status, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.location().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE cells SET packed = x'ffffffff'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const WatchedOutcome query = runFind({"--from", index.location(), "-r", "--where", "--", "number", tree.path("a")});
+    EXPECT_EQ(query.status, 2);
+    EXPECT_EQ(query.out, "");
+    EXPECT_NE(query.err.find("a workbook's cells are damaged: make the index again"), std::string::npos) << query.err;
+
+    ASSERT_TRUE(tree.write("a/top.xls", fixtureBytes("lo-ods.xls")));
+    const WatchedOutcome update = runFind({"--index", index.location(), "-s", tree.path("a")});
+    EXPECT_EQ(update.status, 2);
+    EXPECT_NE(update.err.find("a workbook's cells are damaged: make the index again"), std::string::npos) << update.err;
+}
+
 // Starts sorvanek-find with `arguments`, its output thrown away.
 pid_t start(const Lines& arguments) {
     std::vector<std::string> all = {SORVANEK_FIND};
