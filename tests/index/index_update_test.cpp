@@ -147,6 +147,15 @@ bool hasIndexNamed(const std::string& index, const std::string& name) {
     return found;
 }
 
+// Runs `sql` on the SQLite index, as a hand (or a damaged disk) would.
+bool executeOn(const std::string& index, const char* sql) {
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(index.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
 // An index made before the faulted workbooks had an index of their own
 // answers as it did, and its next update run adds that index.
 TEST(OlderIndex, AnswersWithoutTheFaultedWorkbooksIndexAndGetsItNext) {
@@ -156,10 +165,7 @@ TEST(OlderIndex, AnswersWithoutTheFaultedWorkbooksIndexAndGetsItNext) {
     ASSERT_TRUE(tree.write("a/top.xls", fixtureBytes("lo-biff8.xls")));
     ASSERT_TRUE(tree.write("a/broken.xls", fixtureBytes("truncated.xls")));
     ASSERT_EQ(runFind({"--index", index.location(), "-s", tree.path("a")}).status, 0);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(index.location().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DROP INDEX workbooks_faulted", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(executeOn(index.location(), "DROP INDEX workbooks_faulted"));
 
     expectAnswersAsLive(index, tree.path("a"), "without the index");
     ASSERT_EQ(runFind({"--index", index.location(), "-s", tree.path("a")}).status, 0);
@@ -176,10 +182,7 @@ TEST(DamagedIndex, CellsThatCannotBeReadStopTheQueryAndTheUpdateAndSaySo) {
     ASSERT_TRUE(tree.makeDirectory("a"));
     ASSERT_TRUE(tree.write("a/top.xls", fixtureBytes("lo-biff8.xls")));
     ASSERT_EQ(runFind({"--index", index.location(), "-s", tree.path("a")}).status, 0);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(index.location().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE cells SET packed = x'ffffffff'", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(executeOn(index.location(), "UPDATE cells SET packed = x'ffffffff'"));
 
     const WatchedOutcome query = runFind({"--from", index.location(), "-r", "--where", "--", "number", tree.path("a")});
     EXPECT_EQ(query.status, 2);
