@@ -363,7 +363,9 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
             job->batchesWeight = 0;
             job->streamed = true;
             lock.unlock();
-            // Each batch's storage goes back as soon as it is unpacked.
+            // Each batch's storage goes back as soon as it is unpacked, so
+            // that the room holds one of them, not all, while the outlet
+            // takes them.
             std::vector<CellMatch> batch;
             for (PackedMatches& packed : batches) {
                 packed.unpackInto(batch);
@@ -391,7 +393,6 @@ Examination ExaminationPool::examination(const std::string& path, const SearchIn
     }
     awaited_.reset();
     const PackedMatches rest = std::move(job->rest);
-    job->rest = PackedMatches();
     letGo(job->foundWeight);
     job->foundWeight = 0;
     keepReady();

@@ -8,9 +8,10 @@ namespace sorvanek::xls {
 
 // Storage for one of a workbook's decoded tables (the shared strings), taken
 // as large as the table can grow and handed back whole when the workbook is
-// done; the search keeps its batches of matches in it too. Where the platform's heaps keep each thread's high-water mark, a
-// large table's comes from room that all threads share, so that a worker
-// that once met a workbook of many strings holds no room for it afterwards.
+// done; the search keeps its batches of matches in it too. Where the
+// platform's heaps keep each thread's high-water mark, a large table's comes
+// from room that all threads share, so that a worker that once met a
+// workbook of many strings holds no room for it afterwards.
 class TableStorage {
 public:
     TableStorage() = default;
